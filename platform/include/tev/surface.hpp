@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tev/bitmap.hpp"
+#include "tev/color.hpp"
+#include "tev/region.hpp"
+
+namespace tev {
+
+// An opaque pixel surface in device coordinates (top-left origin), drawn through cairo with
+// antialiasing off, so every primitive covers whole pixels exactly. Every drawing call takes
+// the clip region it must stay inside.
+class Surface {
+  public:
+    Surface(int width, int height, Rgb background = {0, 0, 0});
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    DeviceRect bounds() const { return {0, 0, width_, height_}; }
+
+    std::uint32_t pixel(int x, int y) const;
+    Rgb rgbAt(int x, int y) const;
+
+    void fillRect(const DeviceRect& rect, Rgb color, const Region& clip);
+    // A line one pixel wide from the centre of one pixel to the centre of another, both
+    // end pixels included.
+    void drawLine(int xa, int ya, int xb, int yb, Rgb color, const Region& clip);
+    void drawBitmap(const Bitmap& bitmap, int x, int y, const Region& clip);
+    // An 8-pixel-wide glyph: rows of bits, most significant bit leftmost.
+    void drawGlyph(const std::uint8_t* rows, int rowCount, int x, int y, Rgb foreground,
+                   Rgb background);
+    void copyFrom(const Surface& source, const Region& region);
+
+    // Writes the surface as a PNG, each pixel enlarged to scale x scale pixels.
+    void writePng(const std::string& path, int scale = 1) const;
+
+    cairo_surface_t* cairoSurface() const { return surface_; }
+
+  private:
+    void clipTo(const Region& clip);
+
+    int width_;
+    int height_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+}  // namespace tev
