@@ -100,6 +100,14 @@ EventCode Application::next(MessageParam& mp1, MessageParam& mp2, Window*& targe
         } else {
             event = std::move(std::get<PostedEvent>(entry));
         }
+        if (event && event->code == CloseRequest && capture_ != nullptr) {
+            // Every drag ends exactly once: a close request in the middle of one (the close
+            // button, Ctrl+Q, a replay's close) first gives the capture holder its release,
+            // as a lost capture does, and comes right after it.
+            queue_.push_front(std::move(*event));
+            noteQueueGrew();
+            event = releaseCapture();
+        }
         if (event) {
             mp1 = std::move(event->mp1);
             mp2 = std::move(event->mp2);
@@ -115,19 +123,10 @@ std::optional<Application::PostedEvent> Application::translate(const PointerInpu
         case Kind::Close:
             takeExitScreenshot();
             return PostedEvent{CloseRequest, {}, {}, appWindow_.get()};
-        case Kind::CaptureLost: {
+        case Kind::CaptureLost:
             // The system took the mouse away in the middle of a drag: the holder gets the
             // release it would otherwise never see, so every drag ends.
-            Window* holder = capture_;
-            if (holder == nullptr) {
-                return std::nullopt;
-            }
-            capture_ = nullptr;
-            pressTarget_ = nullptr;
-            backend_->captureChanged(false);
-            return PostedEvent{
-                MouseLeftUp, holder->pointerToLocal(lastPointerX_, lastPointerY_), {}, holder};
-        }
+            return releaseCapture();
         case Kind::Press:
         case Kind::Move:
         case Kind::Release:
@@ -164,6 +163,18 @@ std::optional<Application::PostedEvent> Application::translate(const PointerInpu
         default:
             return PostedEvent{MouseMotion, pos, {}, target};
     }
+}
+
+std::optional<Application::PostedEvent> Application::releaseCapture() {
+    Window* holder = capture_;
+    if (holder == nullptr) {
+        return std::nullopt;
+    }
+    capture_ = nullptr;
+    pressTarget_ = nullptr;
+    backend_->captureChanged(false);
+    return PostedEvent{
+        MouseLeftUp, holder->pointerToLocal(lastPointerX_, lastPointerY_), {}, holder};
 }
 
 bool Application::setCapture(Window& window, bool capture) {

@@ -60,9 +60,7 @@ TevStatic& TevStatic::Create(Window* oParent, Window* oOwner, std::optional<Posi
     if (parent == nullptr) {
         parent = &SetAppWindow();
     }
-    if (parent == this) {
-        throw RuntimeError("Create", "a control cannot be its own parent");
-    }
+    checkParent(parent, "Create");
     Window* owner = oOwner != nullptr ? oOwner : (initOwner_ != nullptr ? initOwner_ : parent);
     const PositionPair pos = aPos.value_or(initPos_.value_or(PositionPair{}));
     SizePair size = aSize.value_or(initSize_.value_or(SizePair{}));
@@ -85,8 +83,25 @@ TevStatic& TevStatic::Create(Window* oParent, Window* oOwner, std::optional<Posi
     owner_ = owner;
     visible_ = visible;
     created_ = true;
-    attachTo(parent);
+    attachTo(parent, "Create");
     return *this;
+}
+
+TevStatic::UncreatedState TevStatic::uncreatedState() const {
+    return {presParams_, visible, pos_, size_};
+}
+
+void TevStatic::returnToUncreated(UncreatedState state) {
+    if (parent_ != nullptr) {
+        detach();
+    }
+    created_ = false;
+    visible_ = false;
+    owner_ = nullptr;
+    presParams_ = std::move(state.presParams);
+    visible = state.visible;
+    pos_ = state.pos;
+    size_ = state.size;
 }
 
 TevStatic& TevStatic::Show() {

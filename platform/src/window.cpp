@@ -4,6 +4,7 @@
 
 #include "tev/application.hpp"
 #include "tev/event_codes.hpp"
+#include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
 
@@ -171,7 +172,19 @@ void Window::damage(const Region& area) const {
     }
 }
 
-void Window::attachTo(Window* parent) {
+void Window::checkParent(const Window* parent, const std::string& operation) const {
+    for (const Window* ancestor = parent; ancestor != nullptr; ancestor = ancestor->parent_) {
+        if (ancestor == this) {
+            throw RuntimeError(operation, parent == this
+                                              ? "a control cannot be its own parent"
+                                              : "a control cannot be put inside one of its own "
+                                                "children (the parents would form a cycle)");
+        }
+    }
+}
+
+void Window::attachTo(Window* parent, const std::string& operation) {
+    checkParent(parent, operation);
     if (parent_ != nullptr) {
         detach();
     }

@@ -164,15 +164,14 @@ TEST_F(MixerTest, PressOnATrackMakesThatSliderJump) {
 TEST(MixerProgramTest, CloseRequestEndsTheProgramWithStatusZero) {
     const std::string dir = testing::outputPath("");
     const std::string replay = dir + "close.replay";
-    const std::string after = dir + "after-close.png";
     const std::string atClose = dir + "at-close.png";
-    std::remove(after.c_str());
-    std::ofstream(replay) << "click 150 " << kBlueBottom - 20 << "\nclose\nscreenshot " << after
-                          << "\n";
+    std::remove(atClose.c_str());
+    // Nothing may follow the close in the file: a screenshot after it is refused at load time
+    // (see the replay misuse tests), so this one ends with the close request.
+    std::ofstream(replay) << "click 150 " << kBlueBottom - 20 << "\nclose\n";
     const char* argv[] = {"slidrgb",      "--platform",   "offscreen",    "--replay",
                           replay.c_str(), "--screenshot", atClose.c_str()};
     EXPECT_EQ(runApplication(7, argv, Main), 0);
-    EXPECT_FALSE(std::ifstream(after).good());
     const std::unique_ptr<Surface> shot = testing::loadPng(atClose);
     // The state the user saw when asking to close: blue on tick 6.
     EXPECT_EQ(shot->rgbAt(kSwatch.x + 10, kSwatch.y + 10), mix(25.5, 127.5, 153.0));

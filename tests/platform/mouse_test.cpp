@@ -118,6 +118,26 @@ TEST_F(MouseTest, LostCaptureDeliversOneRelease) {
     EXPECT_EQ(t.app().captureHolder(), nullptr);
 }
 
+// Every drag ends exactly once: a close request that arrives in the middle of a drag gives
+// the capture holder its release first, so the program sees the drag end before it closes.
+TEST_F(MouseTest, ACloseRequestDuringADragReleasesTheCaptureFirst) {
+    low->captureOnPress = true;
+    t.press(110, row(110));
+    t.move(130, row(115));
+    t.dispatchAll();
+    t.app().pushInput({PointerInput::Kind::Close, 0, 0});
+    EXPECT_EQ(t.dispatchOne(), MouseLeftUp);
+    EXPECT_EQ(t.dispatchOne(), CloseRequest);
+    EXPECT_EQ(log, (std::vector<std::string>{"low:down 10 10", "low:move 30 15", "low:up 30 15"}));
+    EXPECT_FALSE(t.backend().captureHeld());
+    EXPECT_EQ(t.app().captureHolder(), nullptr);
+
+    // Without a drag the close request comes alone, as before.
+    t.app().pushInput({PointerInput::Kind::Close, 0, 0});
+    EXPECT_EQ(t.dispatchOne(), CloseRequest);
+    EXPECT_FALSE(t.app().hasPending());
+}
+
 TEST_F(MouseTest, ACaptureHolderThatGoesAwayReleasesTheCapture) {
     low->captureOnPress = true;
     t.press(110, row(110));

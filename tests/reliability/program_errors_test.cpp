@@ -67,6 +67,9 @@ TEST(ProgramErrorsTest, AMalformedReplayFileEndsTheMixerWithOneLineAndStatusTwo)
     const std::string malformed = writeFile("malformed.replay", "press 110 180\nmove 130\n");
     const std::string binary = writeFile("binary.replay", std::string("\x7f\x45LF\x02\x01", 6));
     const std::string missing = testing::outputPath("no-such-file.replay");
+    const std::string folder = testing::outputPath("");
+    const std::string endless =
+        writeFile("endless.replay", "press 110 180\nmove" + std::string(1 << 20, ' ') + "1 2\n");
     const ProgramCase cases[] = {
         {"a line with one coordinate",
          {mixer, "--platform", "offscreen", "--replay", malformed},
@@ -85,6 +88,23 @@ TEST(ProgramErrorsTest, AMalformedReplayFileEndsTheMixerWithOneLineAndStatusTwo)
          "",
          2,
          "slidrgb: " + missing + ": cannot read the replay file"},
+        {"a folder",
+         {mixer, "--platform", "offscreen", "--replay", folder},
+         "",
+         2,
+         "slidrgb: " + folder + ": is a folder, not a replay file"},
+        // An endless stream without line ends is refused after its first 4 KiB, in bounded
+        // memory and time, instead of being read whole.
+        {"an endless stream of NUL bytes",
+         {mixer, "--platform", "offscreen", "--replay", "/dev/zero"},
+         "",
+         2,
+         "slidrgb: /dev/zero:1: holds binary data (a NUL byte), not a replay file"},
+        {"a line without end",
+         {mixer, "--platform", "offscreen", "--replay", endless},
+         "",
+         2,
+         "slidrgb: " + endless + ":2: line too long (a replay line has at most 4096 characters)"},
     };
     for (const ProgramCase& c : cases) {
         expectRun(c);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "heap_in_use.hpp"
 #include "offscreen_backend.hpp"
 #include "replay_script.hpp"
 
@@ -22,8 +23,8 @@ std::string replayErrorOf(const std::string& text) {
 
 TEST(ReplayMisuseTest, EachMalformedLineIsNamedWithWhatIsWrong) {
     struct Case {
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     };
     const Case cases[] = {
         {"jump 1 2",
@@ -43,15 +44,44 @@ TEST(ReplayMisuseTest, EachMalformedLineIsNamedWithWhatIsWrong) {
         {"close now", "session.replay:1: \"close\" takes no arguments"},
         {"screenshot", "session.replay:1: \"screenshot\" takes one file name (without spaces)"},
         {"screenshot a b", "session.replay:1: \"screenshot\" takes one file name (without spaces)"},
+        // A word of any length is quoted by its beginning only.
+        {"press 1 " + std::string(4000, '7'),
+         "session.replay:1: \"7777777777777777777777777777777777777777...\" (4000 characters) "
+         "is not a whole number of pixels within +-1048576"},
+        {"move" + std::string(5000, ' ') + "1 2",
+         "session.replay:1: line too long (a replay "
+         "line has at most 4096 characters)"},
+        {std::string("click 1 2\n") + '\0' + "\n",
+         "session.replay:2: holds binary data (a NUL byte), not a replay file"},
+        {"click 1 2\nclose\nscreenshot after.png\n",
+         "session.replay:3: \"screenshot\" after \"close\" would never be taken (the program "
+         "ends when it is asked to close)"},
         // Comments and blank lines count as lines; Windows line ends are read as line ends.
         {"# a session\n\npress 1 2\r\nmove 3 4\r\nbogus\n",
          "session.replay:5: unknown action \"bogus\" (expected press, move, release, click, "
          "close or screenshot)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 60));
         EXPECT_EQ(replayErrorOf(c.text), c.message);
     }
+}
+
+// A replay is kept as the run needs it, a few bytes an action, not as the text and its parsed
+// copies: a long session costs memory in proportion to its actions, and little of it.
+TEST(ReplayMisuseTest, ALongReplayTakesAFewBytesAnAction) {
+    constexpr int kActions = 1'000'000;
+    std::string text;
+    for (int i = 0; i < kActions; ++i) {
+        text += "move " + std::to_string(i % 640) + " " + std::to_string(i % 400) + "\n";
+    }
+    const std::size_t before = testing::heapBytesInUse();
+    OffscreenBackend backend;
+    loadReplay(text, "long.replay", backend);
+    const double bytesPerAction =
+        static_cast<double>(testing::heapBytesInUse() - before) / kActions;
+    // One step is a pointer input and two flags; the text of the line is about 12 bytes.
+    EXPECT_LT(bytesPerAction, 40.0);
 }
 
 TEST(ReplayMisuseTest, AFileThatCannotBeReadIsNamed) {

@@ -119,32 +119,51 @@ TevSlider& TevSlider::Create(Window* oParent, Window* oOwner, std::optional<Posi
         throw RuntimeError("Create",
                            "a slider needs at least 2 ticks, Ticks is " + std::to_string(Ticks));
     }
+    if (Ticks > MaxTicks) {
+        throw RuntimeError("Create", "a slider has at most " + std::to_string(MaxTicks) +
+                                         " ticks, Ticks is " + std::to_string(Ticks));
+    }
     if (!Thumb) {
         throw RuntimeError("Create", "the slider has not been initialised (make it with New)");
     }
-    // The slider is made hidden and shown only once the thumb is in its final place.
-    TevStatic::Create(oParent, oOwner, aPos, aSize, std::move(aPP), false);
-    Thumb->Create(this, this);
-
-    const SizePair thumbSize = Thumb->CurrentSize();
-    if (Vertical) {
-        Thumb->SetPos({aSize->width / 2 - thumbSize.width / 2, 10});
-    } else {
-        Thumb->SetPos({10, aSize->height / 2 - thumbSize.height / 2});
-    }
 
     // The ticks lie SliderSize / (Ticks - 1) apart from 10 to 10 + SliderSize, in real
-    // arithmetic: a 100 pixel slider with ten ticks has them 8.888... apart.
-    SliderSize = (Vertical ? aSize->height : aSize->width) - 20.0;
-    TickPositions.emplace(static_cast<std::size_t>(Ticks));
-    const double spacing = *SliderSize / (Ticks - 1);
+    // arithmetic: a 100 pixel slider with ten ticks has them 8.888... apart. They are laid
+    // out before anything changes, so that a failure leaves the slider as it was.
+    const double sliderSize = (Vertical ? aSize->height : aSize->width) - 20.0;
+    std::vector<double> tickPositions(static_cast<std::size_t>(Ticks));
+    const double spacing = sliderSize / (Ticks - 1);
     for (int i = 1; i <= Ticks; ++i) {
-        (*TickPositions)[static_cast<std::size_t>(i - 1)] = 10 + (i - 1) * spacing;
+        tickPositions[static_cast<std::size_t>(i - 1)] = 10 + (i - 1) * spacing;
     }
 
-    SetEditBuffer(1);
-    if (*lVisible) {
-        Show();
+    // Create is all or nothing: if a step after the slider's own window fails, the slider
+    // leaves the tree again and gets a fresh, uncreated thumb, so Create may be called again.
+    UncreatedState before = uncreatedState();
+    // The slider is made hidden and shown only once the thumb is in its final place.
+    TevStatic::Create(oParent, oOwner, aPos, aSize, std::move(aPP), false);
+    try {
+        Thumb->Create(this, this);
+        const SizePair thumbSize = Thumb->CurrentSize();
+        if (Vertical) {
+            Thumb->SetPos({aSize->width / 2 - thumbSize.width / 2, 10});
+        } else {
+            Thumb->SetPos({10, aSize->height / 2 - thumbSize.height / 2});
+        }
+        SliderSize = sliderSize;
+        TickPositions = std::move(tickPositions);
+        SetEditBuffer(1);
+        if (*lVisible) {
+            Show();
+        }
+    } catch (...) {
+        SliderSize.reset();
+        TickPositions.reset();
+        ThumbPos.reset();
+        Thumb = TevThumb::New(this);
+        Thumb->AutoSize = true;
+        returnToUncreated(std::move(before));
+        throw;
     }
     return *this;
 }
@@ -222,6 +241,9 @@ Window& TevSlider::HandleEvent(EventCode nEvent, const MessageParam& mp1, const 
                 throw RuntimeError("slider position event", "the slider has not been created");
             }
             const int nIndex = tickAt(pos);
+            // Checked before the track event is posted, so the owner's Track never hears of
+            // a tick that SetThumb refuses (Ticks changed after Create).
+            checkTickIndex(nIndex, "SetThumb");
             PostAppEvent(SliderTrackEvent, nIndex, {}, this);
             SetThumb(nIndex);
             return *this;
@@ -241,12 +263,21 @@ Window& TevSlider::HandleEvent(EventCode nEvent, const MessageParam& mp1, const 
         default:
             return TevStatic::HandleEvent(nEvent, mp1, mp2);
     }
+    // A callback or an override may destroy this slider (its owner drops it); from then on
+    // nothing here touches it, and the reference answered is not to be used.
+    const WindowWatch self = watch();
     if (*slot) {
         // A copy, so a callback that stores a new callback in its own slot finishes safely.
         const SliderCallback callback = *slot;
         callback(mp1, mp2, *this);
+        if (!self.alive()) {
+            return *this;
+        }
     }
     (this->*method)(mp1, mp2);
+    if (!self.alive()) {
+        return *this;
+    }
     return TevStatic::HandleEvent(nEvent, mp1, mp2);
 }
 

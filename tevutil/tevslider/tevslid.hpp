@@ -39,11 +39,16 @@
 // one track event. Track events still queued when the release is handled come after EndTrack.
 // A drag that the system interrupts still ends with exactly one EndTrack.
 //
-// Errors: Create with Ticks below 2 or a second time, SetEditBuffer or SetThumb before Create
-// or with an index outside 1 to Ticks, and a position event without a position pair or before
-// Create raise a tev::RuntimeError naming the operation and the value. An error raised in a
-// callback or an override leaves through HandleEvent to the event loop, and from there to the
-// default error handler (status 1). Testing without a display: docs/slider.md.
+// Errors: Create with Ticks outside 2 to MaxTicks (10000) or a second time, SetEditBuffer or
+// SetThumb before Create or with an index outside 1 to Ticks, and a position event without a
+// position pair or before Create raise a tev::RuntimeError naming the operation and the value. An
+// error raised in a callback or an override leaves through HandleEvent to the event loop, and from
+// there to the default error handler (status 1). Create is all or nothing: when it raises, the
+// slider is as it was before the call.
+//
+// A callback may destroy its own slider (or any other control): the slider then touches
+// nothing of itself after the callback returns, and every event still queued for it is
+// dropped. Testing without a display: docs/slider.md.
 
 #include <functional>
 #include <memory>
@@ -108,8 +113,11 @@ class TevSlider : public TevStatic {
   public:
     // Orientation: false, the track runs along x; true, along y. Set before Create.
     bool Vertical = false;
-    // The number of tick positions, at least 2. Set before Create.
+    // The number of tick positions, 2 to MaxTicks. Set before Create.
     int Ticks = 10;
+    // The most ticks a slider lays out: far more than any track has pixels for, and a bound
+    // that keeps Create from asking for memory without limit.
+    static constexpr int MaxTicks = 10000;
     // The owner's callback slots (see the top of this file).
     SliderCallback BeginTrack;
     SliderCallback EndTrack;

@@ -1,21 +1,25 @@
 #include "offscreen_backend.hpp"
 
+#include <utility>
+
 #include "tev/runtime_error.hpp"
 
 namespace tev {
 
 OffscreenBackend& OffscreenBackend::addInput(const PointerInput& input) {
-    steps_.emplace_back(input);
+    steps_.push_back({Step::Type::Input, std::exchange(pausePending_, false), input});
     return *this;
 }
 
 OffscreenBackend& OffscreenBackend::addPause() {
-    steps_.emplace_back(Pause{});
+    pausePending_ = true;
     return *this;
 }
 
 OffscreenBackend& OffscreenBackend::addFrameAction(FrameAction action) {
-    steps_.emplace_back(std::move(action));
+    // A frame action runs once everything before it has been handled: a pause of its own.
+    frameActions_.push_back(std::move(action));
+    steps_.push_back({Step::Type::FrameAction, std::exchange(pausePending_, false), {}});
     return *this;
 }
 
@@ -25,17 +29,18 @@ void OffscreenBackend::present(const Surface&, const Region& changed) {
 }
 
 void OffscreenBackend::waitForInput(const Surface& frame, std::vector<PointerInput>& input) {
-    // Frame actions and pauses ahead of the next input run now: everything before them has
-    // been handled and painted.
-    while (!steps_.empty() && !std::holds_alternative<PointerInput>(steps_.front())) {
-        Step step = std::move(steps_.front());
+    // Frame actions ahead of the next input run now: everything before them has been handled
+    // and painted.
+    while (!steps_.empty() && steps_.front().type == Step::Type::FrameAction) {
         steps_.pop_front();
-        if (FrameAction* action = std::get_if<FrameAction>(&step)) {
-            (*action)(frame);
-        }
+        FrameAction action = std::move(frameActions_.front());
+        frameActions_.pop_front();
+        action(frame);
     }
-    while (!steps_.empty() && std::holds_alternative<PointerInput>(steps_.front())) {
-        input.push_back(std::get<PointerInput>(steps_.front()));
+    // Then the inputs of one burst: up to the next pause or frame action.
+    while (!steps_.empty() && steps_.front().type == Step::Type::Input &&
+           (input.empty() || !steps_.front().pauseBefore)) {
+        input.push_back(steps_.front().input);
         steps_.pop_front();
     }
     if (!input.empty()) {

@@ -3,7 +3,6 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "tev/backend.hpp"
@@ -39,11 +38,20 @@ class OffscreenBackend : public Backend {
     bool captureHeld() const { return captureHeld_; }
 
   private:
-    struct Pause {};
-    using Step = std::variant<PointerInput, Pause, FrameAction>;
+    // One step of the script, kept small: a replay of millions of actions holds one of these
+    // for each. A frame action stands in frameActions_, in the order of its steps.
+    struct Step {
+        enum class Type : unsigned char { Input, FrameAction };
+        Type type = Type::Input;
+        // The input waits until the program is idle (it starts a new burst).
+        bool pauseBefore = false;
+        PointerInput input;
+    };
 
     int scale_;
     std::deque<Step> steps_;
+    std::deque<FrameAction> frameActions_;
+    bool pausePending_ = false;
     bool closeSent_ = false;
     bool captureHeld_ = false;
     long long framesPresented_ = 0;

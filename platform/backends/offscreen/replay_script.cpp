@@ -1,5 +1,7 @@
 #include "replay_script.hpp"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,26 @@
 namespace tev {
 
 namespace {
+
+// No action needs more than a few dozen characters; a longer line is not a replay line (an
+// endless stream without line ends, a binary file), and reading it whole would take memory
+// without bound.
+constexpr std::size_t kLongestLine = 4096;
+
+// The most actions one file may hold: far more than any session, and a bound on the memory an
+// endless stream of valid lines can take (a few dozen bytes an action).
+constexpr long long kMostActions = 10'000'000;
+
+// An error quotes at most this much of the word it is about.
+constexpr std::size_t kLongestQuote = 40;
+
+std::string quoted(std::string_view word) {
+    if (word.size() <= kLongestQuote) {
+        return "\"" + std::string(word) + "\"";
+    }
+    return "\"" + std::string(word.substr(0, kLongestQuote)) + "...\" (" +
+           std::to_string(word.size()) + " characters)";
+}
 
 std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
@@ -35,8 +57,8 @@ int parseCoordinate(std::string_view word, const std::string& where) {
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size() || value > kLargestCoordinate ||
         value < -kLargestCoordinate) {
-        throw ReplayError(where + ": \"" + std::string(word) +
-                          "\" is not a whole number of pixels within +-1048576");
+        throw ReplayError(where + ": " + quoted(word) +
+                          " is not a whole number of pixels within +-1048576");
     }
     return value;
 }
@@ -46,30 +68,65 @@ int unscale(int value, int scale) {
     return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
 }
 
-}  // namespace
+// Reads the lines of a replay one at a time, each at most kLongestLine long, so a file of any
+// size (or a stream without end) is read in bounded memory.
+class LineReader {
+  public:
+    LineReader(std::streambuf& input, const std::string& fileName)
+        : input_(input), fileName_(fileName) {}
 
-void loadReplay(std::string_view text, const std::string& fileName, OffscreenBackend& backend) {
+    // The next line without its line end; false at the end of the input.
+    bool next(std::string& line) {
+        line.clear();
+        int c = input_.sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            return false;
+        }
+        ++number_;
+        for (; c != std::char_traits<char>::eof() && c != '\n'; c = input_.sbumpc()) {
+            if (c == '\0') {
+                throw ReplayError(where() + ": holds binary data (a NUL byte), not a replay file");
+            }
+            if (line.size() == kLongestLine) {
+                throw ReplayError(where() + ": line too long (a replay line has at most " +
+                                  std::to_string(kLongestLine) + " characters)");
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        return true;
+    }
+
+    std::string where() const { return fileName_ + ":" + std::to_string(number_); }
+
+  private:
+    std::streambuf& input_;
+    const std::string& fileName_;
+    long long number_ = 0;
+};
+
+void loadReplayStream(std::streambuf& input, const std::string& fileName,
+                      OffscreenBackend& backend) {
     using Kind = PointerInput::Kind;
-    int lineNumber = 0;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        ++lineNumber;
-        const std::string where = fileName + ":" + std::to_string(lineNumber);
+    LineReader reader(input, fileName);
+    std::string line;
+    long long actions = 0;
+    bool closed = false;
+    while (reader.next(line)) {
         const std::vector<std::string_view> words = splitWords(line);
         if (words.empty() || words[0].front() == '#') {
             continue;
+        }
+        const std::string where = reader.where();
+        if (++actions > kMostActions) {
+            throw ReplayError(where + ": more than " + std::to_string(kMostActions) +
+                              " actions (a replay file holds at most that many)");
         }
         const std::string_view action = words[0];
         const int scale = backend.scale();
         if (action == "press" || action == "move" || action == "release" || action == "click") {
             if (words.size() != 3) {
-                throw ReplayError(where + ": \"" + std::string(action) +
-                                  "\" takes two coordinates, X and Y");
+                throw ReplayError(where + ": " + quoted(action) +
+                                  " takes two coordinates, X and Y");
             }
             const int x = unscale(parseCoordinate(words[1], where), scale);
             const int y = unscale(parseCoordinate(words[2], where), scale);
@@ -86,30 +143,45 @@ void loadReplay(std::string_view text, const std::string& fileName, OffscreenBac
             }
             backend.addPause();
             backend.addInput({Kind::Close, 0, 0});
+            closed = true;
         } else if (action == "screenshot") {
             if (words.size() != 2) {
                 throw ReplayError(where + ": \"screenshot\" takes one file name (without spaces)");
+            }
+            // The program ends at the close request: a picture asked for after it would
+            // never be taken.
+            if (closed) {
+                throw ReplayError(where +
+                                  ": \"screenshot\" after \"close\" would never be taken (the "
+                                  "program ends when it is asked to close)");
             }
             const std::string path(words[1]);
             backend.addFrameAction(
                 [path, scale](const Surface& frame) { frame.writePng(path, scale); });
         } else {
-            throw ReplayError(where + ": unknown action \"" + std::string(action) +
-                              "\" (expected press, move, release, click, close or screenshot)");
+            throw ReplayError(where + ": unknown action " + quoted(action) +
+                              " (expected press, move, release, click, close or screenshot)");
         }
-        if (end == text.size())
-            break;
     }
 }
 
+}  // namespace
+
+void loadReplay(std::string_view text, const std::string& fileName, OffscreenBackend& backend) {
+    std::stringbuf input{std::string(text), std::ios::in};
+    loadReplayStream(input, fileName, backend);
+}
+
 void loadReplayFile(const std::string& path, OffscreenBackend& backend) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        throw ReplayError(path + ": is a folder, not a replay file");
+    }
+    std::filebuf input;
+    if (input.open(path, std::ios::in | std::ios::binary) == nullptr) {
         throw ReplayError(path + ": cannot read the replay file");
     }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    loadReplay(contents.str(), path, backend);
+    loadReplayStream(input, path, backend);
 }
 
 }  // namespace tev

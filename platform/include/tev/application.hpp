@@ -79,6 +79,9 @@ class Application {
     // so hit-testing and coordinates see the tree as the program left it.
     // Answers nothing for input that concerns no window.
     std::optional<PostedEvent> translate(const PointerInput& input);
+    // Takes the capture from its holder and answers the release that ends its drag, at the
+    // pointer's last position; nothing when no control holds the capture.
+    std::optional<PostedEvent> releaseCapture();
     // Records the queue's size after entries were added, and gives back the storage a flood
     // left behind once the queue is empty again.
     void noteQueueGrew();

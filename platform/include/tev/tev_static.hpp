@@ -104,6 +104,18 @@ class TevStatic : public Window {
     DrawTarget drawTarget() override;
 
   protected:
+    // What Create changes in the control, so that a derived class whose own part of Create
+    // fails after TevStatic::Create can put the control back as it was before the call.
+    struct UncreatedState {
+        PresParams presParams;
+        bool visible = true;
+        PositionPair pos;
+        SizePair size;
+    };
+    UncreatedState uncreatedState() const;
+    // Takes a created control out of the tree and restores `state`; Create may run again.
+    void returnToUncreated(UncreatedState state);
+
     // The size a bitmap control takes with AutoSize; unset for other controls.
     std::optional<SizePair> autoSize() const;
 

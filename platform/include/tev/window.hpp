@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tev/geometry.hpp"
@@ -20,6 +21,18 @@ struct DrawTarget {
     int left;
     int bottomRow;
     Region clip;
+};
+
+// Tells whether a window still exists. Taken before a call that may run an owner's code, and
+// asked after it: a callback may destroy the very control that called it (a dialog closed
+// from its own slider), and nothing may touch that control afterwards.
+class WindowWatch {
+  public:
+    explicit WindowWatch(std::weak_ptr<const void> token) : token_(std::move(token)) {}
+    bool alive() const { return !token_.expired(); }
+
+  private:
+    std::weak_ptr<const void> token_;
 };
 
 // A window of the tree: the application window or a control. Its position is the
@@ -43,6 +56,10 @@ class Window {
     virtual Window& LbUp(PositionPair aPos);
     virtual Window& lbClick(PositionPair aPos);
     virtual Window& Motion(PositionPair aPos);
+
+    // A watch that tells, after a call that may run an owner's code, whether this window
+    // still exists.
+    WindowWatch watch() const { return WindowWatch(lifeToken_); }
 
     // Answers the parent; the application window has none.
     Window* SetParent() const { return parent_; }
@@ -99,7 +116,13 @@ class Window {
     Window();
 
     // Tree edits; each damages what changes on screen.
-    void attachTo(Window* parent);
+    //
+    // Invariant: the tree has no cycles. attachTo is the only way a window gets a parent, and
+    // it refuses a parent that is the window itself or one of its descendants, so every walk
+    // up the parents ends at a root.
+    void attachTo(Window* parent, const std::string& operation);
+    // Raises a RuntimeError naming `operation` when `parent` is this window or lies inside it.
+    void checkParent(const Window* parent, const std::string& operation) const;
     void detach();
     void moveTo(PositionPair pos);
     void resizeTo(SizePair size);
@@ -113,6 +136,10 @@ class Window {
     Window* owner_ = nullptr;
     std::vector<Window*> children_;
     std::optional<Region> paintClip_;
+
+  private:
+    // Expires with the window; watches hold weak references to it.
+    std::shared_ptr<const int> lifeToken_ = std::make_shared<const int>(0);
 };
 
 }  // namespace tev
