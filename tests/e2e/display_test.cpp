@@ -76,6 +76,32 @@ TEST(DisplayLoss, ServerEndingUnderTheProgramGivesOneLineAndStatusTwo) {
         << mixer.errors();
 }
 
+// Another client destroys the program's window, or has the server close the program's
+// connection: one line that says which, status 2, and no report that the server ended.
+TEST(DisplayLoss, AWindowDestroyedOrKilledByAnotherClientGivesOneLineAndStatusTwo) {
+    struct Case {
+        const char* name;
+        void (XClient::*act)(XWindowId);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"windowclose", &XClient::destroyWindow, "was destroyed by another program"},
+        {"windowkill", &XClient::killClientOf, "closed the connection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desktop desktop;
+        ChildProcess& mixer = desktop.start({kMixer});
+        const std::optional<XWindowId> id = desktop.waitForWindow(mixer, "slidrgb");
+        ASSERT_TRUE(id) << mixer.errors();
+        (desktop.x().*c.act)(*id);
+        EXPECT_EQ(mixer.waitForExit(seconds(10)), 2) << mixer.errors();
+        EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
+        EXPECT_NE(mixer.errors().find(c.says), std::string::npos) << mixer.errors();
+        EXPECT_EQ(mixer.errors().find("X server ended"), std::string::npos) << mixer.errors();
+    }
+}
+
 // Voluntary context switches of every thread of a process: each is one wake-up from a wait.
 long wakeUps(pid_t pid) {
     long total = 0;

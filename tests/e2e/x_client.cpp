@@ -180,6 +180,16 @@ void XClient::requestClose(XWindowId window) {
     sync();
 }
 
+void XClient::destroyWindow(XWindowId window) {
+    XDestroyWindow(display_, window);
+    sync();
+}
+
+void XClient::killClientOf(XWindowId window) {
+    XKillClient(display_, window);
+    sync();
+}
+
 void XClient::focusAnotherWindow() {
     if (focusWindow_ == 0) {
         const Window root = DefaultRootWindow(display_);

@@ -62,6 +62,11 @@ class XClient {
 
     // WM_DELETE_WINDOW, as a window manager sends it when the user clicks the close button.
     void requestClose(XWindowId window);
+    // What a hostile or careless client can do to another program's window: destroy it
+    // (`xdotool windowclose`), or have the server close the program's connection
+    // (`xdotool windowkill`).
+    void destroyWindow(XWindowId window);
+    void killClientOf(XWindowId window);
     // Makes a small window of the test's own, shows it and gives it the keyboard focus.
     void focusAnotherWindow();
     void hide(XWindowId window);

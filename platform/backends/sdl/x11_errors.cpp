@@ -2,10 +2,14 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace tev {
 
@@ -13,22 +17,77 @@ namespace {
 
 // The handlers run inside Xlib: they only read this copy of the name.
 char gProgramName[256] = "program";
-XErrorHandler gPreviousErrorHandler = nullptr;
+
+enum class ServerState { Answers, Gone, Unknown };
+
+// Whether the X server of a local display (":N", "unix:N") still accepts connections, asked
+// with a plain socket: no Xlib call may run while Xlib reports a broken connection. A server
+// that answers closed this program's connection on purpose (another client had it killed);
+// one that does not has ended. Remote displays are not asked.
+ServerState localServerState(const char* displayName) {
+    const char* colon = std::strrchr(displayName, ':');
+    if (colon == nullptr || !(colon == displayName || std::strncmp(displayName, "unix:", 5) == 0)) {
+        return ServerState::Unknown;
+    }
+    const int number = std::atoi(colon + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return ServerState::Unknown;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", number);
+    const bool answers =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answers ? ServerState::Answers : ServerState::Gone;
+}
+
+// Prints "program: " and the message (a format with the display's name for its one %s), and
+// ends the program with status 2. No exit handlers run: they could reach the broken display.
+[[noreturn]] void exitSaying(const char* format, const char* display) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: ", gProgramName);
+    std::fprintf(stderr, format, display);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    _exit(2);
+}
 
 int onDisplayLost(Display* display) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: lost the connection to the display %s (the X server ended)\n",
-                 gProgramName, display != nullptr ? DisplayString(display) : "");
-    std::fflush(stderr);
-    // No exit handlers: they could reach the dead display again.
-    _exit(2);
+    const char* name = display != nullptr ? DisplayString(display) : "";
+    switch (localServerState(name)) {
+        case ServerState::Answers:
+            exitSaying(
+                "the X server of the display %s closed the connection (another program "
+                "ended it)",
+                name);
+        case ServerState::Gone:
+            exitSaying("lost the connection to the display %s (the X server ended)", name);
+        case ServerState::Unknown:
+            break;
+    }
+    exitSaying("lost the connection to the display %s", name);
 }
 
 int onProtocolError(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
         return 0;
     }
-    return gPreviousErrorHandler != nullptr ? gPreviousErrorHandler(display, error) : 0;
+    // The program draws into one window it made itself: a request that finds it gone means
+    // another client destroyed it (`xdotool windowclose`), and there is nothing left to show.
+    // Any other protocol error is as fatal: one line, status 2, like a lost display.
+    const char* name = DisplayString(display);
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        exitSaying("the window on the display %s was destroyed by another program", name);
+    }
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: the X server of the display %s refused a request (%s, request %d)\n",
+                 gProgramName, name, text, error->request_code);
+    std::fflush(stderr);
+    _exit(2);
 }
 
 }  // namespace
@@ -36,10 +95,7 @@ int onProtocolError(Display* display, XErrorEvent* error) {
 void installX11ErrorHandlers(const std::string& programName) {
     std::snprintf(gProgramName, sizeof gProgramName, "%s", programName.c_str());
     XSetIOErrorHandler(onDisplayLost);
-    const XErrorHandler previous = XSetErrorHandler(onProtocolError);
-    if (previous != onProtocolError) {
-        gPreviousErrorHandler = previous;
-    }
+    XSetErrorHandler(onProtocolError);
     // Writing to a connection whose server has gone raises SIGPIPE, which would end the
     // program silently before Xlib could report the broken connection.
     std::signal(SIGPIPE, SIG_IGN);

@@ -17,7 +17,14 @@ namespace tev {
 // - SDL wakes its own wait by sending a message to the window over a second connection. When
 //   the window is destroyed at the end, such a message can reach the server after the window
 //   has gone; the server answers BadWindow, which must not turn a clean close into status 1.
-//   That error is ignored; every other protocol error goes to the handler that was in force.
+//   That error is ignored.
+//
+// - Any other protocol error ends the program with one line and status 2, like a lost
+//   display: BadWindow or BadDrawable means another client destroyed the program's window.
+//
+// - When the connection breaks, the handler tells whether the server itself ended or only
+//   closed this program's connection (another client had it killed), by asking a local
+//   server's socket whether it still answers.
 void installX11ErrorHandlers(const std::string& programName);
 
 }  // namespace tev
