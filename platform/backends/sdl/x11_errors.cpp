@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -37,8 +38,16 @@ ServerState localServerState(const char* displayName) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", number);
-    const bool answers =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    bool answers = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        // A server that is ending may still accept a connection for a moment: only one that
+        // answers the opening of a connection (accepting or refusing it) is alive.
+        const unsigned char opening[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        pollfd reply{fd, POLLIN, 0};
+        unsigned char status = 0;
+        answers = ::write(fd, opening, sizeof opening) == sizeof opening &&
+                  ::poll(&reply, 1, 1000) == 1 && ::read(fd, &status, 1) == 1;
+    }
     ::close(fd);
     return answers ? ServerState::Answers : ServerState::Gone;
 }
