@@ -125,6 +125,17 @@ void XClient::movePointer(int x, int y) {
     sync();
 }
 
+void XClient::floodPointer(int x1, int x2, int y, int count) {
+    for (int i = 0; i < count; ++i) {
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), i % 2 == 0 ? x1 : x2, y,
+                             CurrentTime);
+        if (i % 1000 == 999) {
+            XFlush(display_);
+        }
+    }
+    sync();
+}
+
 void XClient::pressLeftButton() {
     XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
     sync();

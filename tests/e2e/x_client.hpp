@@ -57,6 +57,9 @@ class XClient {
     void movePointer(int x, int y);
     void pressLeftButton();
     void releaseLeftButton();
+    // `count` pointer motions as fast as the server takes them, alternating between (x1, y)
+    // and (x2, y): a flood that no program keeps up with one by one.
+    void floodPointer(int x1, int x2, int y, int count);
 
     Screenshot capture(const ScreenRect& area);
 
