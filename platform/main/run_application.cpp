@@ -18,13 +18,16 @@
 #ifdef TEV_HAVE_WINDOW_BACKEND
 #include "sdl_backend.hpp"
 #endif
+#ifdef TEV_HAVE_X11_BACKEND
+#include "x11_backend.hpp"
+#endif
 
 namespace tev {
 
 namespace {
 
-#ifdef TEV_HAVE_WINDOW_BACKEND
-constexpr std::string_view kDefaultPlatform = "window";
+#if defined(TEV_HAVE_WINDOW_BACKEND) || defined(TEV_HAVE_X11_BACKEND)
+constexpr std::string_view kDefaultPlatform = "auto";
 #else
 constexpr std::string_view kDefaultPlatform = "offscreen";
 #endif
@@ -33,7 +36,8 @@ struct Options {
     std::string platform{kDefaultPlatform};
     std::optional<std::string> replay;
     std::optional<std::string> screenshot;
-    int scale = 1;
+    // Unset: the desktop's own scale where a window backend can tell it, else 1.
+    std::optional<int> scale;
     bool help = false;
     bool version = false;
 };
@@ -74,9 +78,14 @@ Options parseOptions(int argc, const char* const* argv) {
             options.version = true;
         } else if (argument == "--platform") {
             options.platform = value();
-            if (options.platform != "offscreen" && options.platform != "window") {
+            // "window", the name of the one window backend there once was, means "auto".
+            if (options.platform == "window") {
+                options.platform = "auto";
+            }
+            if (options.platform != "auto" && options.platform != "x11" &&
+                options.platform != "sdl" && options.platform != "offscreen") {
                 throw UsageError("unknown platform \"" + options.platform +
-                                 "\" (expected offscreen or window)");
+                                 "\" (expected auto, x11, sdl or offscreen)");
             }
         } else if (argument == "--replay") {
             options.replay = value();
@@ -103,9 +112,11 @@ void printHelp(const std::string& name) {
     std::cout
         << "Usage: " << name << " [options]\n\n"
         << "Options:\n"
-        << "  --platform offscreen|window  where the window shows (default: " << kDefaultPlatform
-        << ");\n"
-        << "                               offscreen needs no display\n"
+        << "  --platform auto|x11|sdl|offscreen\n"
+        << "                               where the window shows (default: " << kDefaultPlatform
+        << "):\n"
+        << "                               auto: x11 where DISPLAY is set, else sdl for\n"
+        << "                               Wayland; offscreen needs no display\n"
         << "  --replay FILE                play the user's actions from FILE, one a line:\n"
         << "                               press|move|release|click X Y, close, screenshot PATH\n"
         << "                               (X, Y in window pixels from the top-left corner)\n"
@@ -115,9 +126,29 @@ void printHelp(const std::string& name) {
         << "  --help                       print this help and exit\n";
 }
 
+std::string autoPlatform() {
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (isSet("DISPLAY")) {
+#ifdef TEV_HAVE_X11_BACKEND
+        return "x11";
+#else
+        return "sdl";
+#endif
+    }
+    if (isSet("WAYLAND_DISPLAY")) {
+        return "sdl";
+    }
+    throw DisplayError(
+        "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set): no desktop "
+        "session found; to run without a display, use --platform offscreen");
+}
+
 std::unique_ptr<Backend> makeBackend(const Options& options, const std::string& name) {
     if (options.platform == "offscreen") {
-        auto backend = std::make_unique<OffscreenBackend>(options.scale);
+        auto backend = std::make_unique<OffscreenBackend>(options.scale.value_or(1));
         if (options.replay) {
             loadReplayFile(*options.replay, *backend);
         }
@@ -126,11 +157,19 @@ std::unique_ptr<Backend> makeBackend(const Options& options, const std::string& 
     if (options.replay) {
         throw UsageError("--replay needs --platform offscreen");
     }
+    const std::string platform = options.platform == "auto" ? autoPlatform() : options.platform;
+    if (platform == "x11") {
+#ifdef TEV_HAVE_X11_BACKEND
+        return makeX11Backend(name, options.scale);
+#else
+        throw UsageError("this build has no X11 backend; run with --platform sdl or offscreen");
+#endif
+    }
 #ifdef TEV_HAVE_WINDOW_BACKEND
     return makeWindowBackend(name, options.scale);
 #else
     (void)name;
-    throw UsageError("this build has no window backend; run with --platform offscreen");
+    throw UsageError("this build has no SDL backend; run with --platform x11 or offscreen");
 #endif
 }
 
@@ -184,7 +223,7 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
     try {
         Application application(name, std::move(backend));
         if (options.screenshot) {
-            application.setExitScreenshot(*options.screenshot, options.scale);
+            application.setExitScreenshot(*options.screenshot, options.scale.value_or(1));
         }
         mainProcedure();
         application.takeExitScreenshot();

@@ -11,7 +11,8 @@ namespace tev {
 //   1  a runtime error reached the default error handler (one line on stderr);
 //   2  the command line, a replay file or the display could not be used.
 //
-// Options: --platform offscreen|window, --replay FILE, --screenshot FILE.png, --scale N,
+// Options: --platform auto|x11|sdl|offscreen (window: auto), --replay FILE, --screenshot FILE.png,
+// --scale N,
 // --help, --version.
 int runApplication(int argc, const char* const* argv, const std::function<void()>& mainProcedure);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tev/backend.hpp"
@@ -8,8 +9,11 @@
 namespace tev {
 
 // The window backend: shows the application window on the desktop and reads the real mouse.
-// The window is 640 x 400 pixels times `scale`, centred, titled `title`. Raises DisplayError,
-// with one line that says how to run without a display, when no display can be opened.
-std::unique_ptr<Backend> makeWindowBackend(const std::string& title, int scale);
+// The window is 640 x 400 pixels times the scale (`requestedScale`, or 1), centred, titled
+// `title`; a scale that does not fit the screen's usable area is made smaller, with one line
+// on stderr that says so. Raises DisplayError, with one line that says how to run without a
+// display, when no display can be opened.
+std::unique_ptr<Backend> makeWindowBackend(const std::string& title,
+                                           std::optional<int> requestedScale);
 
 }  // namespace tev

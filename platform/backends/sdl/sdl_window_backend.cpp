@@ -4,12 +4,14 @@
 #include <cairo.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string_view>
 
 #include "sdl_backend.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
+#include "window_placement.hpp"
 #include "x11_errors.hpp"
 
 namespace tev {
@@ -53,8 +55,8 @@ SDL_Rect scaled(const DeviceRect& rect, int scale) {
 
 }  // namespace
 
-SdlWindowBackend::SdlWindowBackend(const std::string& title, int scale)
-    : scale_(scale), pointer_(scale) {
+SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> requestedScale)
+    : scale_(requestedScale.value_or(1)), pointer_(scale_) {
     // Ctrl-C and SIGTERM end the program as they end any other; the window's close button is
     // the way to ask it to close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -87,9 +89,24 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int scale)
     // The program reads no keyboard text: no input method needs to run for it.
     SDL_StopTextInput();
 
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               TevCrt::PixelWidth * scale_, TevCrt::PixelHeight * scale_,
-                               SDL_WINDOW_HIDDEN);
+    // The window opens wholly inside the part of the screen that panels leave free: a
+    // --scale that does not fit is made smaller, and says so.
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const WindowPlacement placement =
+            placeWindow(TevCrt::PixelWidth, TevCrt::PixelHeight, requestedScale, 1,
+                        {usable.x, usable.y, usable.w, usable.h});
+        if (!placement.note.empty()) {
+            std::cerr << title << ": " << placement.note << std::endl;
+        }
+        scale_ = placement.scale;
+        pointer_ = PointerTranslator(scale_);
+        x = placement.area.x;
+        y = placement.area.y;
+    }
+    window_ = SDL_CreateWindow(title.c_str(), x, y, TevCrt::PixelWidth * scale_,
+                               TevCrt::PixelHeight * scale_, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         raiseNoDisplay("cannot create the window on the display", SDL_GetError());
     }
@@ -269,8 +286,9 @@ void SdlWindowBackend::captureChanged(bool held) {
     SDL_CaptureMouse(held ? SDL_TRUE : SDL_FALSE);
 }
 
-std::unique_ptr<Backend> makeWindowBackend(const std::string& title, int scale) {
-    return std::make_unique<SdlWindowBackend>(title, scale);
+std::unique_ptr<Backend> makeWindowBackend(const std::string& title,
+                                           std::optional<int> requestedScale) {
+    return std::make_unique<SdlWindowBackend>(title, requestedScale);
 }
 
 }  // namespace tev

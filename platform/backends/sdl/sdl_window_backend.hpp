@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace tev {
 class SdlWindowBackend : public Backend {
   public:
     // Raises DisplayError when no display can be opened or the window cannot be made.
-    SdlWindowBackend(const std::string& title, int scale);
+    SdlWindowBackend(const std::string& title, std::optional<int> requestedScale);
     ~SdlWindowBackend() override;
     SdlWindowBackend(const SdlWindowBackend&) = delete;
     SdlWindowBackend& operator=(const SdlWindowBackend&) = delete;

@@ -2,15 +2,14 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+
+#include "x_server_probe.hpp"
 
 namespace tev {
 
@@ -18,39 +17,6 @@ namespace {
 
 // The handlers run inside Xlib: they only read this copy of the name.
 char gProgramName[256] = "program";
-
-enum class ServerState { Answers, Gone, Unknown };
-
-// Whether the X server of a local display (":N", "unix:N") still accepts connections, asked
-// with a plain socket: no Xlib call may run while Xlib reports a broken connection. A server
-// that answers closed this program's connection on purpose (another client had it killed);
-// one that does not has ended. Remote displays are not asked.
-ServerState localServerState(const char* displayName) {
-    const char* colon = std::strrchr(displayName, ':');
-    if (colon == nullptr || !(colon == displayName || std::strncmp(displayName, "unix:", 5) == 0)) {
-        return ServerState::Unknown;
-    }
-    const int number = std::atoi(colon + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) {
-        return ServerState::Unknown;
-    }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", number);
-    bool answers = false;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        // A server that is ending may still accept a connection for a moment: only one that
-        // answers the opening of a connection (accepting or refusing it) is alive.
-        const unsigned char opening[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        pollfd reply{fd, POLLIN, 0};
-        unsigned char status = 0;
-        answers = ::write(fd, opening, sizeof opening) == sizeof opening &&
-                  ::poll(&reply, 1, 1000) == 1 && ::read(fd, &status, 1) == 1;
-    }
-    ::close(fd);
-    return answers ? ServerState::Answers : ServerState::Gone;
-}
 
 // Prints "program: " and the message (a format with the display's name for its one %s), and
 // ends the program with status 2. No exit handlers run: they could reach the broken display.
@@ -64,19 +30,9 @@ ServerState localServerState(const char* displayName) {
 }
 
 int onDisplayLost(Display* display) {
-    const char* name = display != nullptr ? DisplayString(display) : "";
-    switch (localServerState(name)) {
-        case ServerState::Answers:
-            exitSaying(
-                "the X server of the display %s closed the connection (another program "
-                "ended it)",
-                name);
-        case ServerState::Gone:
-            exitSaying("lost the connection to the display %s (the X server ended)", name);
-        case ServerState::Unknown:
-            break;
-    }
-    exitSaying("lost the connection to the display %s", name);
+    const std::string message =
+        describeLostXConnection(display != nullptr ? DisplayString(display) : "");
+    exitSaying("%s", message.c_str());
 }
 
 int onProtocolError(Display* display, XErrorEvent* error) {

@@ -32,6 +32,8 @@ class PointerTranslator {
     // The platform took or gave back the mouse capture.
     void captureChanged(bool held);
     bool captureHeld() const { return captureHeld_; }
+    // A press was reported and neither its release nor a CaptureLost has been yet.
+    bool leftButtonDown() const { return leftButtonDown_; }
 
   private:
     int unscale(int value) const;

@@ -1,0 +1,116 @@
+#include "window_placement.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace tev {
+
+namespace {
+
+constexpr double kDpiPerStep = 96.0;
+constexpr int kLargestScale = 8;
+
+std::optional<double> parseNumber(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !(value > 0) ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Rounds to the nearest whole step, a half down, within 1 to the largest scale.
+int wholeSteps(double factor) {
+    const double steps = std::ceil(factor - 0.5);
+    return static_cast<int>(std::clamp(steps, 1.0, static_cast<double>(kLargestScale)));
+}
+
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+}  // namespace
+
+std::optional<double> xftDpiFromResources(std::string_view resources) {
+    constexpr std::string_view kName = "Xft.dpi:";
+    std::optional<double> dpi;
+    while (!resources.empty()) {
+        const std::size_t end = resources.find('\n');
+        const std::string_view line = resources.substr(0, end);
+        // The database may name it more than once; as in any resource file, the last wins.
+        if (line.starts_with(kName)) {
+            dpi = parseNumber(line.substr(kName.size()));
+        }
+        resources.remove_prefix(end == std::string_view::npos ? resources.size() : end + 1);
+    }
+    return dpi;
+}
+
+DesktopScaleSettings desktopScaleSettings(std::optional<double> xftDpi) {
+    return {xftDpi, environment("GDK_SCALE"), environment("QT_SCALE_FACTOR")};
+}
+
+int desktopScale(const DesktopScaleSettings& settings) {
+    if (settings.gdkScale) {
+        // GDK itself takes only whole numbers here.
+        int value = 0;
+        const std::string& text = *settings.gdkScale;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size() && value >= 1) {
+            return std::min(value, kLargestScale);
+        }
+    }
+    if (settings.qtScaleFactor) {
+        if (const std::optional<double> factor = parseNumber(*settings.qtScaleFactor)) {
+            return wholeSteps(*factor);
+        }
+    }
+    if (settings.xftDpi) {
+        return wholeSteps(*settings.xftDpi / kDpiPerStep);
+    }
+    return 1;
+}
+
+WindowPlacement placeWindow(int width, int height, std::optional<int> requestedScale,
+                            int desktopScale, const ScreenArea& workArea) {
+    const int wanted = std::max(1, requestedScale.value_or(desktopScale));
+    int fits = 1;
+    while (fits < wanted && width * (fits + 1) <= workArea.width &&
+           height * (fits + 1) <= workArea.height) {
+        ++fits;
+    }
+    WindowPlacement placement;
+    placement.scale = fits;
+    if (requestedScale && fits < *requestedScale) {
+        placement.note = "--scale " + std::to_string(*requestedScale) +
+                         " does not fit the screen's work area of " +
+                         std::to_string(workArea.width) + "x" + std::to_string(workArea.height) +
+                         ": the window opens at scale " + std::to_string(fits);
+    }
+    const int scaledWidth = width * fits;
+    const int scaledHeight = height * fits;
+    // Centred; a window larger than the work area even at scale 1 keeps its top-left corner
+    // (and with it the title bar) on the screen.
+    auto centred = [](int origin, int extent, int size) {
+        return origin + std::max(0, (extent - size) / 2);
+    };
+    placement.area = {centred(workArea.x, workArea.width, scaledWidth),
+                      centred(workArea.y, workArea.height, scaledHeight), scaledWidth,
+                      scaledHeight};
+    return placement;
+}
+
+}  // namespace tev

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tev {
+
+// A rectangle of the screen, in root-window pixels.
+struct ScreenArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
+};
+
+// What the desktop says about how large things should be drawn. Each is read as the desktop
+// sets it; none needs to be present.
+struct DesktopScaleSettings {
+    std::optional<double> xftDpi;              // the Xft.dpi resource
+    std::optional<std::string> gdkScale;       // GDK_SCALE, a whole number
+    std::optional<std::string> qtScaleFactor;  // QT_SCALE_FACTOR, a real number
+};
+
+// The Xft.dpi resource out of the text of the screen's resource database (the root window's
+// RESOURCE_MANAGER property, one "name:\tvalue" a line); nothing when it is absent or not a
+// positive number.
+std::optional<double> xftDpiFromResources(std::string_view resources);
+
+// GDK_SCALE and QT_SCALE_FACTOR from the environment, with `xftDpi`.
+DesktopScaleSettings desktopScaleSettings(std::optional<double> xftDpi);
+
+// The whole-number scale the desktop asks for: the environment's explicit factors first
+// (GDK_SCALE, then QT_SCALE_FACTOR), else the Xft.dpi resource at 96 dpi per step; 1 when
+// nothing is set or a setting cannot be read. Fractions round to the nearest step, a half
+// down: the pixels are enlarged whole, and a window that is slightly too small is better
+// than one that is too large.
+int desktopScale(const DesktopScaleSettings& settings);
+
+// Where the application window opens and how much it is enlarged.
+struct WindowPlacement {
+    int scale = 1;
+    // The window's client area: centred in the work area, and wholly inside it whenever
+    // it fits at all.
+    ScreenArea area;
+    // When an explicit --scale had to be made smaller to fit: one line that says so (no
+    // program name, no newline); empty otherwise.
+    std::string note;
+};
+
+// Places a window of `width` x `height` pixels at scale 1 in `workArea`. With an explicit
+// `requestedScale` (--scale) the scale is that, or the largest that fits; without one it is
+// `desktopScale`, or the largest that fits, without a word. Never below 1.
+WindowPlacement placeWindow(int width, int height, std::optional<int> requestedScale,
+                            int desktopScale, const ScreenArea& workArea);
+
+}  // namespace tev

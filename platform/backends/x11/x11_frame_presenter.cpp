@@ -1,0 +1,181 @@
+#include "x11_frame_presenter.hpp"
+
+#include <cairo.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "tev/surface.hpp"
+#include "x11_connection.hpp"
+
+namespace tev {
+
+namespace {
+
+constexpr std::uint8_t kDepth = 24;
+
+bool sharedMemoryDisabledByEnvironment() {
+    const char* value = std::getenv("TEV_X11_NO_SHM");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
+// Copies `rect` of `frame` to `destination` (the pixel where the rect's top-left corner
+// goes), each pixel as a block of scale x scale. Each enlarged row is written once and then
+// repeated with memcpy.
+void copyEnlarged(const Surface& frame, const DeviceRect& rect, int scale,
+                  std::uint32_t* destination, std::size_t destinationWordsPerRow) {
+    cairo_surface_t* surface = frame.cairoSurface();
+    const auto* source =
+        reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+    const std::size_t sourceWordsPerRow =
+        static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) / 4;
+    const std::size_t rowBytes = static_cast<std::size_t>(rect.width) * scale * 4;
+    for (int y = 0; y < rect.height; ++y) {
+        const std::uint32_t* from = source + (rect.y + y) * sourceWordsPerRow + rect.x;
+        std::uint32_t* to =
+            destination + static_cast<std::size_t>(y) * scale * destinationWordsPerRow;
+        if (scale == 1) {
+            std::memcpy(to, from, rowBytes);
+            continue;
+        }
+        for (int x = 0; x < rect.width; ++x) {
+            std::fill_n(to + x * scale, scale, from[x]);
+        }
+        for (int repeat = 1; repeat < scale; ++repeat) {
+            std::memcpy(to + repeat * destinationWordsPerRow, to, rowBytes);
+        }
+    }
+}
+
+}  // namespace
+
+X11FramePresenter::X11FramePresenter(xcb_connection_t* connection, xcb_window_t window, int width,
+                                     int height, int scale)
+    : connection_(connection),
+      window_(window),
+      gc_(xcb_generate_id(connection)),
+      width_(width),
+      height_(height),
+      scale_(scale) {
+    // No graphics exposures: the program never copies areas inside the window.
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(connection_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    if (!sharedMemoryDisabledByEnvironment() && attachSharedMemory()) {
+        transport_ = Transport::SharedMemory;
+    } else {
+        // The request length the server takes counts 4-byte units; BIG-REQUESTS, where the
+        // server has it, raises it beyond 256 KiB.
+        largestRequestBytes_ =
+            static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
+    }
+}
+
+X11FramePresenter::~X11FramePresenter() {
+    if (sharedPixels_ != nullptr) {
+        xcb_shm_detach(connection_, segment_);
+        xcb_flush(connection_);
+        ::shmdt(sharedPixels_);
+    }
+    xcb_free_gc(connection_, gc_);
+}
+
+bool X11FramePresenter::attachSharedMemory() {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_shm_id);
+    if (extension == nullptr || extension->present == 0) {
+        return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(width_) * scale_ * height_ * scale_ * 4;
+    const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) {
+        return false;
+    }
+    void* pixels = ::shmat(id, nullptr, 0);
+    if (pixels == reinterpret_cast<void*>(-1)) {
+        ::shmctl(id, IPC_RMID, nullptr);
+        return false;
+    }
+    segment_ = xcb_generate_id(connection_);
+    // A server on another machine cannot map the segment and refuses it: checked, so the
+    // refusal comes back here instead of as an error event.
+    XcbPointer<xcb_generic_error_t> error(xcb_request_check(
+        connection_,
+        xcb_shm_attach_checked(connection_, segment_, static_cast<std::uint32_t>(id), 0)));
+    // Marked for removal now that the server holds it (or failed to): the system frees it
+    // once both sides let go, also when the program ends abruptly.
+    ::shmctl(id, IPC_RMID, nullptr);
+    if (error != nullptr || xcb_connection_has_error(connection_) != 0) {
+        ::shmdt(pixels);
+        return false;
+    }
+    sharedPixels_ = static_cast<std::uint32_t*>(pixels);
+    return true;
+}
+
+std::unique_ptr<Surface> X11FramePresenter::createFrame() {
+    if (transport_ != Transport::SharedMemory || scale_ != 1) {
+        return nullptr;
+    }
+    auto frame = std::make_unique<Surface>(sharedPixels_, width_, height_, width_ * 4);
+    frameInSegment_ = frame.get();
+    return frame;
+}
+
+void X11FramePresenter::present(const Surface& frame, const std::vector<DeviceRect>& rects) {
+    cairo_surface_flush(frame.cairoSurface());
+    for (const DeviceRect& rect : rects) {
+        const DeviceRect inside = rect.intersected(frame.bounds());
+        if (inside.isEmpty()) {
+            continue;
+        }
+        if (transport_ == Transport::SharedMemory) {
+            putThroughSharedMemory(frame, inside);
+        } else {
+            putThroughRequests(frame, inside);
+        }
+    }
+    xcb_flush(connection_);
+}
+
+void X11FramePresenter::putThroughSharedMemory(const Surface& frame, const DeviceRect& rect) {
+    const std::size_t wordsPerRow = static_cast<std::size_t>(width_) * scale_;
+    if (&frame != frameInSegment_) {
+        copyEnlarged(frame, rect, scale_,
+                     sharedPixels_ + static_cast<std::size_t>(rect.y) * scale_ * wordsPerRow +
+                         static_cast<std::size_t>(rect.x) * scale_,
+                     wordsPerRow);
+    }
+    const auto scaled = [this](int value) { return static_cast<std::uint16_t>(value * scale_); };
+    xcb_shm_put_image(connection_, window_, gc_, scaled(width_), scaled(height_), scaled(rect.x),
+                      scaled(rect.y), scaled(rect.width), scaled(rect.height),
+                      static_cast<std::int16_t>(rect.x * scale_),
+                      static_cast<std::int16_t>(rect.y * scale_), kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                      0, segment_, 0);
+}
+
+void X11FramePresenter::putThroughRequests(const Surface& frame, const DeviceRect& rect) {
+    const std::size_t rowWords = static_cast<std::size_t>(rect.width) * scale_;
+    // As many frame rows (each `scale_` window rows) per request as the server takes in one;
+    // the request's own header is 24 bytes.
+    const std::size_t frameRowBytes = rowWords * 4 * scale_;
+    const int frameRowsPerRequest =
+        static_cast<int>(std::max<std::size_t>(1, (largestRequestBytes_ - 24) / frameRowBytes));
+    for (int first = 0; first < rect.height; first += frameRowsPerRequest) {
+        const int rows = std::min(frameRowsPerRequest, rect.height - first);
+        requestPixels_.resize(rowWords * rows * scale_);
+        const DeviceRect strip{rect.x, rect.y + first, rect.width, rows};
+        copyEnlarged(frame, strip, scale_, requestPixels_.data(), rowWords);
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
+                      static_cast<std::uint16_t>(rowWords),
+                      static_cast<std::uint16_t>(rows * scale_),
+                      static_cast<std::int16_t>(strip.x * scale_),
+                      static_cast<std::int16_t>(strip.y * scale_), 0, kDepth,
+                      static_cast<std::uint32_t>(requestPixels_.size() * 4),
+                      reinterpret_cast<const std::uint8_t*>(requestPixels_.data()));
+    }
+}
+
+}  // namespace tev

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tev/region.hpp"
+
+namespace tev {
+
+class Surface;
+
+// Puts the frame into one window, enlarged `scale` times with nearest-neighbour pixels, one
+// damaged rectangle at a time.
+//
+// Where the server offers shared memory (MIT-SHM: a local server), the window's image lives
+// in a segment that both the program and the server map; a rectangle is drawn by writing its
+// pixels there and asking the server to copy them, so no pixel crosses the connection. At
+// scale 1 the frame itself lives in the segment and presenting copies nothing. Elsewhere
+// (a remote display, or TEV_X11_NO_SHM=1 in the environment) the pixels of each rectangle go
+// over the connection in PutImage requests.
+//
+// Both need the server's pixels to be cairo's: 32 bits with red in bits 16 to 23, in the
+// program's own byte order; X11Connection's user checks that before making a presenter.
+class X11FramePresenter {
+  public:
+    enum class Transport { SharedMemory, PutImage };
+
+    X11FramePresenter(xcb_connection_t* connection, xcb_window_t window, int width, int height,
+                      int scale);
+    ~X11FramePresenter();
+    X11FramePresenter(const X11FramePresenter&) = delete;
+    X11FramePresenter& operator=(const X11FramePresenter&) = delete;
+
+    Transport transport() const { return transport_; }
+
+    // The frame: in the shared segment at scale 1, else null (the platform's own surface).
+    std::unique_ptr<Surface> createFrame();
+    // Shows the rectangles of `frame` (device pixels, unscaled) in the window.
+    void present(const Surface& frame, const std::vector<DeviceRect>& rects);
+
+  private:
+    bool attachSharedMemory();
+    void putThroughSharedMemory(const Surface& frame, const DeviceRect& rect);
+    void putThroughRequests(const Surface& frame, const DeviceRect& rect);
+
+    xcb_connection_t* connection_;
+    xcb_window_t window_;
+    xcb_gcontext_t gc_;
+    int width_;
+    int height_;
+    int scale_;
+    Transport transport_ = Transport::PutImage;
+
+    // The shared segment: the window's whole image, width_ x height_ times scale_.
+    xcb_shm_seg_t segment_ = 0;
+    std::uint32_t* sharedPixels_ = nullptr;
+    // True while the frame lives in the segment (scale 1).
+    const Surface* frameInSegment_ = nullptr;
+    // PutImage: the rows of one request, and the most that one request may carry.
+    std::vector<std::uint32_t> requestPixels_;
+    std::size_t largestRequestBytes_ = 0;
+};
+
+}  // namespace tev

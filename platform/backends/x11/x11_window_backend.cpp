@@ -1,0 +1,349 @@
+#include "x11_window_backend.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <iostream>
+#include <string_view>
+
+#include "tev/surface.hpp"
+#include "tev/tev_crt.hpp"
+#include "x11_backend.hpp"
+
+namespace tev {
+
+namespace {
+
+constexpr std::uint8_t kLeftButton = 1;
+
+// The pointer events the window itself selects; a grab selects its own.
+constexpr std::uint32_t kWindowEvents =
+    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE |
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+    XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+constexpr std::uint16_t kGrabEvents =
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+
+// The X protocol's error codes for a window, or a drawable, that does not exist.
+constexpr std::uint8_t kBadWindow = 3;
+constexpr std::uint8_t kBadDrawable = 9;
+
+WindowPlacement choosePlacement(const X11Connection& connection,
+                                std::optional<int> requestedScale) {
+    const int fromDesktop = desktopScale(desktopScaleSettings(connection.xftDpi()));
+    return placeWindow(TevCrt::PixelWidth, TevCrt::PixelHeight, requestedScale, fromDesktop,
+                       connection.workArea());
+}
+
+std::string capitalised(std::string name) {
+    if (!name.empty() && name.front() >= 'a' && name.front() <= 'z') {
+        name.front() = static_cast<char>(name.front() - 'a' + 'A');
+    }
+    return name;
+}
+
+}  // namespace
+
+X11WindowBackend::X11WindowBackend(const std::string& title, std::optional<int> requestedScale)
+    : placement_(choosePlacement(connection_, requestedScale)), pointer_(placement_.scale) {
+    if (!placement_.note.empty()) {
+        std::cerr << title << ": " << placement_.note << std::endl;
+    }
+    checkPixelFormat();
+    // Writing to a connection whose server has gone raises SIGPIPE, which would end the
+    // program silently before the broken connection could be reported.
+    std::signal(SIGPIPE, SIG_IGN);
+    createWindow(title);
+    presenter_ = std::make_unique<X11FramePresenter>(connection_.get(), window_, TevCrt::PixelWidth,
+                                                     TevCrt::PixelHeight, placement_.scale);
+    connection_.throwIfBroken();
+}
+
+X11WindowBackend::~X11WindowBackend() {
+    presenter_.reset();
+    if (window_ != 0) {
+        xcb_destroy_window(connection_.get(), window_);
+        xcb_flush(connection_.get());
+    }
+}
+
+void X11WindowBackend::checkPixelFormat() const {
+    // The frame's pixels are cairo's RGB24: 32 bits with red in bits 16 to 23, in the
+    // program's byte order. The server must take them as they are.
+    const xcb_setup_t* setup = xcb_get_setup(connection_.get());
+    const bool byteOrderMatches = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
+                                  (std::endian::native == std::endian::little);
+    bool thirtyTwoBitPixels = false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
+         xcb_format_next(&formats)) {
+        if (formats.data->depth == 24) {
+            thirtyTwoBitPixels = formats.data->bits_per_pixel == 32;
+        }
+    }
+    bool rgbVisual = false;
+    const xcb_screen_t& screen = connection_.screen();
+    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
+         xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
+             xcb_visualtype_next(&visuals)) {
+            const xcb_visualtype_t& visual = *visuals.data;
+            if (visual.visual_id == screen.root_visual) {
+                rgbVisual = depths.data->depth == 24 &&
+                            visual._class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                            visual.red_mask == 0xFF0000 && visual.green_mask == 0x00FF00 &&
+                            visual.blue_mask == 0x0000FF;
+            }
+        }
+    }
+    if (!byteOrderMatches || !thirtyTwoBitPixels || !rgbVisual) {
+        throw DisplayError("the display " + connection_.displayName() +
+                           " does not show 24-bit RGB pixels as this program draws them; try "
+                           "--platform sdl");
+    }
+}
+
+void X11WindowBackend::createWindow(const std::string& title) {
+    xcb_connection_t* c = connection_.get();
+    const xcb_screen_t& screen = connection_.screen();
+    const ScreenArea& area = placement_.area;
+    window_ = xcb_generate_id(c);
+    // No background: the server leaves the window's pixels alone until the program draws.
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, kWindowEvents};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen.root,
+                      static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
+                      static_cast<std::uint16_t>(area.width),
+                      static_cast<std::uint16_t>(area.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen.root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
+
+    auto setText = [&](xcb_atom_t property, xcb_atom_t type, std::string_view text) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, property, type, 8,
+                            static_cast<std::uint32_t>(text.size()), text.data());
+    };
+    auto setWords = [&](xcb_atom_t property, xcb_atom_t type, const auto& words) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, property, type, 32,
+                            static_cast<std::uint32_t>(std::size(words)), std::data(words));
+    };
+    setText(XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
+    setText(connection_.atom("_NET_WM_NAME"), connection_.atom("UTF8_STRING"), title);
+    // WM_CLASS: the instance name (RESOURCE_NAME overrides it, as in every X program) and
+    // the class, each ending in a zero byte.
+    const char* resourceName = std::getenv("RESOURCE_NAME");
+    const std::string instance =
+        resourceName != nullptr && *resourceName != '\0' ? resourceName : title;
+    setText(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+            instance + std::string(1, '\0') + capitalised(title) + std::string(1, '\0'));
+    // _NET_WM_PID names a process only together with the machine it runs on.
+    const std::array<std::uint32_t, 1> pid{static_cast<std::uint32_t>(::getpid())};
+    setWords(connection_.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, pid);
+    char host[256] = "";
+    if (::gethostname(host, sizeof host - 1) == 0) {
+        setText(XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, host);
+    }
+    wmProtocols_ = connection_.atom("WM_PROTOCOLS");
+    wmDeleteWindow_ = connection_.atom("WM_DELETE_WINDOW");
+    const std::array<xcb_atom_t, 1> protocols{wmDeleteWindow_};
+    setWords(wmProtocols_, XCB_ATOM_ATOM, protocols);
+
+    // WM_NORMAL_HINTS: the program's position, and a size that is both the least and the
+    // most, so the window is not resizable.
+    enum : std::uint32_t { ProgramPosition = 4, ProgramSize = 8, MinSize = 16, MaxSize = 32 };
+    const auto width = static_cast<std::uint32_t>(area.width);
+    const auto height = static_cast<std::uint32_t>(area.height);
+    const std::array<std::uint32_t, 18> sizeHints{ProgramPosition | ProgramSize | MinSize | MaxSize,
+                                                  static_cast<std::uint32_t>(area.x),
+                                                  static_cast<std::uint32_t>(area.y),
+                                                  width,
+                                                  height,
+                                                  width,
+                                                  height,
+                                                  width,
+                                                  height};
+    setWords(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, sizeHints);
+    // WM_HINTS: the window takes the keyboard focus when given, and opens in the normal state.
+    enum : std::uint32_t { InputHint = 1, StateHint = 2, NormalState = 1 };
+    const std::array<std::uint32_t, 9> hints{InputHint | StateHint, 1, NormalState};
+    setWords(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, hints);
+}
+
+std::unique_ptr<Surface> X11WindowBackend::createFrame(int width, int height) {
+    if (width == TevCrt::PixelWidth && height == TevCrt::PixelHeight) {
+        if (std::unique_ptr<Surface> frame = presenter_->createFrame()) {
+            return frame;
+        }
+    }
+    return Backend::createFrame(width, height);
+}
+
+void X11WindowBackend::present(const Surface& frame, const Region& changed) {
+    if (!shown_) {
+        // Mapped only now, with the whole first frame drawn right after the map: nobody sees
+        // the window empty. Under a window manager the map waits for it, and the expose that
+        // follows draws the frame again.
+        xcb_map_window(connection_.get(), window_);
+        presenter_->present(frame, {frame.bounds()});
+        shown_ = true;
+        return;
+    }
+    presenter_->present(frame, changed.rects());
+}
+
+void X11WindowBackend::showExposed(const Surface& frame, const xcb_expose_event_t& expose) {
+    // The exposed window pixels, widened to whole frame pixels.
+    const int scale = placement_.scale;
+    const int left = expose.x / scale;
+    const int top = expose.y / scale;
+    const int right = (expose.x + expose.width + scale - 1) / scale;
+    const int bottom = (expose.y + expose.height + scale - 1) / scale;
+    presenter_->present(frame, {DeviceRect{left, top, right - left, bottom - top}});
+}
+
+void X11WindowBackend::waitForInput(const Surface& frame, std::vector<PointerInput>& input) {
+    xcb_connection_t* c = connection_.get();
+    const std::size_t before = input.size();
+    while (input.size() == before) {
+        xcb_flush(c);
+        XcbPointer<xcb_generic_event_t> event(xcb_poll_for_event(c));
+        if (event == nullptr) {
+            connection_.throwIfBroken();
+            // Nothing waits: sleep until the server sends something. A broken connection
+            // wakes the poll too, and the next read reports it.
+            pollfd wait{connection_.fileDescriptor(), POLLIN, 0};
+            while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
+            }
+            continue;
+        }
+        // Everything already waiting goes into the same batch, so that consecutive pointer
+        // motions merge.
+        do {
+            handle(*event, frame, input);
+            event.reset(xcb_poll_for_event(c));
+        } while (event != nullptr);
+        connection_.throwIfBroken();
+    }
+}
+
+void X11WindowBackend::handle(const xcb_generic_event_t& event, const Surface& frame,
+                              std::vector<PointerInput>& input) {
+    // The top bit marks an event another client sent (the close request does).
+    switch (event.response_type & 0x7F) {
+        case 0:
+            raiseProtocolError(reinterpret_cast<const xcb_generic_error_t&>(event));
+        case XCB_BUTTON_PRESS: {
+            const auto& press = reinterpret_cast<const xcb_button_press_event_t&>(event);
+            lastPointer_ = {press.event_x, press.event_y};
+            if (press.detail == kLeftButton) {
+                pointer_.press(press.event_x, press.event_y, input);
+            }
+            break;
+        }
+        case XCB_BUTTON_RELEASE: {
+            const auto& release = reinterpret_cast<const xcb_button_release_event_t&>(event);
+            lastPointer_ = {release.event_x, release.event_y};
+            if (release.detail == kLeftButton) {
+                pointer_.release(release.event_x, release.event_y, input);
+            }
+            break;
+        }
+        case XCB_MOTION_NOTIFY: {
+            const auto& motion = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+            // The server reports a pointer moved onto the spot where it already was (a
+            // warp, a synthetic motion); that is no movement, and the program never sees it.
+            const std::pair<int, int> at{motion.event_x, motion.event_y};
+            const bool leftButtonHeld = (motion.state & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
+            if (at == lastPointer_ && leftButtonHeld == pointer_.leftButtonDown()) {
+                break;
+            }
+            lastPointer_ = at;
+            pointer_.motion(motion.event_x, motion.event_y, leftButtonHeld, input);
+            break;
+        }
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY: {
+            // A grab of the pointer, the program's or the one a press makes by itself, ended
+            // without the program's asking while the button is still down: the window became
+            // unviewable, or something in the server broke the grab. The release will go
+            // elsewhere, so the drag ends now.
+            const auto& crossing = reinterpret_cast<const xcb_enter_notify_event_t&>(event);
+            if (crossing.mode == XCB_NOTIFY_MODE_UNGRAB && pointer_.leftButtonDown()) {
+                pointer_.mouseTakenAway(input);
+            }
+            break;
+        }
+        case XCB_FOCUS_OUT: {
+            // Focus moving between the window's own parts, or around another client's
+            // keyboard grab (a global shortcut), leaves the mouse alone.
+            const auto& focus = reinterpret_cast<const xcb_focus_out_event_t&>(event);
+            if (focus.detail != XCB_NOTIFY_DETAIL_INFERIOR &&
+                (focus.mode == XCB_NOTIFY_MODE_NORMAL ||
+                 focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED)) {
+                pointer_.mouseTakenAway(input);
+            }
+            break;
+        }
+        case XCB_UNMAP_NOTIFY:
+            // Hidden or iconified (a window manager unmaps an iconified window).
+            pointer_.mouseTakenAway(input);
+            break;
+        case XCB_DESTROY_NOTIFY:
+            throw DisplayError("the window on the display " + connection_.displayName() +
+                               " was destroyed by another program");
+        case XCB_EXPOSE:
+            showExposed(frame, reinterpret_cast<const xcb_expose_event_t&>(event));
+            break;
+        case XCB_CLIENT_MESSAGE: {
+            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+            if (message.type == wmProtocols_ && message.format == 32 &&
+                message.data.data32[0] == wmDeleteWindow_) {
+                pointer_.closeRequested(input);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void X11WindowBackend::raiseProtocolError(const xcb_generic_error_t& error) const {
+    // The program draws into one window of its own: a request that finds it gone means
+    // another client destroyed it. Any other error is as fatal, and says which request.
+    if (error.error_code == kBadWindow || error.error_code == kBadDrawable) {
+        throw DisplayError("the window on the display " + connection_.displayName() +
+                           " was destroyed by another program");
+    }
+    throw DisplayError("the X server of the display " + connection_.displayName() +
+                       " refused a request (error " + std::to_string(error.error_code) +
+                       ", request " + std::to_string(error.major_code) + ")");
+}
+
+void X11WindowBackend::captureChanged(bool held) {
+    pointer_.captureChanged(held);
+    xcb_connection_t* c = connection_.get();
+    if (held) {
+        // The press already made the server grab the pointer for the window until the
+        // release; this grab takes it over and lasts until the platform gives the capture
+        // back. It fails only when the window is not viewable or another client holds the
+        // pointer; the drag then still ends through the lost-capture report.
+        const XcbPointer<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
+            c,
+            xcb_grab_pointer(c, 0, window_, kGrabEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                             XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+            nullptr));
+    } else {
+        // Always, also when the grab seems broken already: a grab taken after its release
+        // had already happened must not outlive the capture.
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+}
+
+std::unique_ptr<Backend> makeX11Backend(const std::string& title,
+                                        std::optional<int> requestedScale) {
+    return std::make_unique<X11WindowBackend>(title, requestedScale);
+}
+
+}  // namespace tev
