@@ -57,6 +57,13 @@ class XClient {
     void movePointer(int x, int y);
     void pressLeftButton();
     void releaseLeftButton();
+    // A key pressed and released, by its key symbol's name ("Right", "Page_Down",
+    // "ISO_Left_Tab", "q"), with Shift or Control held around it, as a keyboard sends it.
+    void typeKey(const std::string& keysymName, bool shift, bool control);
+    // One notch of the wheel: buttons 4 and 5 turn it up and down, 6 and 7 left and right.
+    void clickButton(unsigned int button);
+    // Gives a window the keyboard focus, as a window manager does when it is clicked.
+    void focus(XWindowId window);
 
     Screenshot capture(const ScreenRect& area);
 
