@@ -4,8 +4,8 @@
 //
 // A TevSlider lets the user pick one of `Ticks` evenly spaced positions along a horizontal or
 // vertical track by dragging its knob, a TevThumb, by pressing on the track, with the keys
-// while it holds the keyboard focus, or with the mouse wheel. Its value is
-// the tick index the thumb stands on, counted from 1.
+// while it holds the keyboard focus, or with the mouse wheel. Its value is the tick index the
+// thumb stands on, counted from 1.
 //
 // Making a slider takes two steps:
 //
