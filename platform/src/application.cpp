@@ -16,6 +16,29 @@ constexpr int kRepaintPasses = 8;
 
 Application* gCurrent = nullptr;
 
+bool isAncestorOrSelf(const Window& ancestor, const Window* window) {
+    for (; window != nullptr; window = window->SetParent()) {
+        if (window == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The focus chain: the showing windows that accept the focus, parents before children and
+// siblings in the order they were created.
+void collectFocusChain(Window& window, std::vector<Window*>& chain) {
+    if (!window.isVisible()) {
+        return;
+    }
+    if (window.acceptsFocus() && window.isShowing()) {
+        chain.push_back(&window);
+    }
+    for (Window* child : window.children()) {
+        collectFocusChain(*child, chain);
+    }
+}
+
 // A queue that never held more entries than this keeps its storage when it runs empty, so the
 // event loop does not allocate on every idle turn.
 constexpr std::size_t kQueueEntriesKept = 4096;
@@ -127,6 +150,22 @@ std::optional<Application::PostedEvent> Application::translate(const PointerInpu
             // The system took the mouse away in the middle of a drag: the holder gets the
             // release it would otherwise never see, so every drag ends.
             return releaseCapture();
+        case Kind::Key:
+            return translateKey(input);
+        case Kind::Wheel: {
+            lastPointerX_ = input.x;
+            lastPointerY_ = input.y;
+            // The pointer decides, not the focus: the wheel turns whatever lies under it. During
+            // a drag it turns nothing.
+            Window* under = capture_ == nullptr ? appWindow_->windowAt(input.x, input.y) : nullptr;
+            if (under == nullptr || (input.wheelRight == 0 && input.wheelUp == 0)) {
+                return std::nullopt;
+            }
+            return PostedEvent{MouseWheel, under->pointerToLocal(input.x, input.y),
+                               PositionPair{static_cast<double>(input.wheelRight),
+                                            static_cast<double>(input.wheelUp)},
+                               under};
+        }
         case Kind::Press:
         case Kind::Move:
         case Kind::Release:
@@ -148,9 +187,18 @@ std::optional<Application::PostedEvent> Application::translate(const PointerInpu
     }
     const MessageParam pos = target->pointerToLocal(input.x, input.y);
     switch (input.kind) {
-        case Kind::Press:
+        case Kind::Press: {
             pressTarget_ = target;
+            // A press gives the focus to the control pressed, or to the nearest one around it
+            // that takes it (a slider for a press on its knob), and hides the focus until the
+            // keyboard is used again. A press elsewhere leaves the focus where it is.
+            Window* focusable = target;
+            while (focusable != nullptr && !focusable->acceptsFocus()) {
+                focusable = focusable->SetParent();
+            }
+            setFocus(focusable != nullptr ? focusable : focus_, false);
             return PostedEvent{MouseLeftDown, pos, {}, target};
+        }
         case Kind::Release:
             // A press and a release on the same control make a click, delivered right after
             // the release.
@@ -175,6 +223,70 @@ std::optional<Application::PostedEvent> Application::releaseCapture() {
     backend_->captureChanged(false);
     return PostedEvent{
         MouseLeftUp, holder->pointerToLocal(lastPointerX_, lastPointerY_), {}, holder};
+}
+
+std::optional<Application::PostedEvent> Application::translateKey(const PointerInput& input) {
+    const KeyModifiers held = input.modifiers;
+    if (input.key == characterKey('q') && held.ctrl && !held.alt && !held.shift) {
+        // Ctrl+Q asks to close, as the window manager's close button does, for a window
+        // without decorations.
+        takeExitScreenshot();
+        return PostedEvent{CloseRequest, {}, {}, appWindow_.get()};
+    }
+    if (input.key == Key::Tab && !held.ctrl && !held.alt) {
+        // The focus stays on the control being dragged until the drag ends.
+        if (capture_ == nullptr) {
+            moveFocus(held.shift);
+        }
+        return std::nullopt;
+    }
+    if (focus_ == nullptr) {
+        return PostedEvent{KeyboardKeyDown, static_cast<double>(input.key), held.toBits(),
+                           appWindow_.get()};
+    }
+    setFocus(focus_, true);
+    return PostedEvent{KeyboardKeyDown, static_cast<double>(input.key), held.toBits(), focus_};
+}
+
+void Application::moveFocus(bool backwards) {
+    std::vector<Window*> chain;
+    collectFocusChain(*appWindow_, chain);
+    if (chain.empty()) {
+        setFocus(nullptr, true);
+        return;
+    }
+    const auto count = static_cast<std::ptrdiff_t>(chain.size());
+    const auto at = std::find(chain.begin(), chain.end(), focus_) - chain.begin();
+    std::ptrdiff_t next = 0;
+    if (at == count) {
+        // From no focus, Tab starts at the first control and Shift+Tab at the last.
+        next = backwards ? count - 1 : 0;
+    } else {
+        next = (at + (backwards ? count - 1 : 1)) % count;
+    }
+    setFocus(chain[static_cast<std::size_t>(next)], true);
+}
+
+void Application::setFocus(Window* window, bool shown) {
+    Window* const shownBefore = focusShown_ ? focus_ : nullptr;
+    focus_ = window;
+    focusShown_ = shown;
+    Window* const shownNow = focusShown_ ? focus_ : nullptr;
+    // Only the look of a control whose focus mark appears or goes changes: a session that
+    // only uses the mouse never damages anything here.
+    if (shownBefore != shownNow) {
+        for (const Window* changed : {shownBefore, shownNow}) {
+            if (changed != nullptr && changed->isShowing()) {
+                damage(changed->visibleRegion());
+            }
+        }
+    }
+}
+
+void Application::dropFocusWithin(const Window& window) {
+    if (isAncestorOrSelf(window, focus_)) {
+        focus_ = nullptr;
+    }
 }
 
 bool Application::setCapture(Window& window, bool capture) {
@@ -282,6 +394,9 @@ void Application::forget(const Window& window) {
     }
     if (pressTarget_ == &window) {
         pressTarget_ = nullptr;
+    }
+    if (focus_ == &window) {
+        focus_ = nullptr;
     }
 }
 

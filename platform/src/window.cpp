@@ -13,6 +13,11 @@ namespace tev {
 Window::Window() = default;
 
 Window::~Window() {
+    // A descendant that holds the keyboard focus loses it while it can still be found below
+    // this window: once unlinked it would keep the focus outside the tree.
+    if (Application* app = Application::currentOrNull()) {
+        app->dropFocusWithin(*this);
+    }
     // Children end with their parent: they leave the tree and stop showing.
     for (Window* child : children_) {
         child->parent_ = nullptr;
@@ -26,7 +31,7 @@ Window::~Window() {
     }
 }
 
-Window& Window::HandleEvent(EventCode nEvent, const MessageParam& mp1, const MessageParam&) {
+Window& Window::HandleEvent(EventCode nEvent, const MessageParam& mp1, const MessageParam& mp2) {
     switch (nEvent) {
         case MouseLeftDown:
             return LbDown(mp1.asPosition("HandleEvent"));
@@ -36,9 +41,37 @@ Window& Window::HandleEvent(EventCode nEvent, const MessageParam& mp1, const Mes
             return lbClick(mp1.asPosition("HandleEvent"));
         case MouseMotion:
             return Motion(mp1.asPosition("HandleEvent"));
+        case MouseWheel:
+            return Wheel(mp1.asPosition("HandleEvent"), mp2.asPosition("HandleEvent"));
+        case KeyboardKeyDown:
+            return KeyDown(
+                static_cast<Key>(static_cast<std::uint32_t>(mp1.asNumber("HandleEvent"))),
+                KeyModifiers::fromBits(static_cast<int>(mp2.asNumber("HandleEvent"))));
         default:
             return *this;
     }
+}
+
+Window& Window::Wheel(PositionPair aPos, PositionPair aNotches) {
+    if (parent_ == nullptr) {
+        return *this;
+    }
+    return parent_->HandleEvent(MouseWheel, PositionPair{aPos.x + pos_.x, aPos.y + pos_.y},
+                                aNotches);
+}
+
+Window& Window::KeyDown(Key, KeyModifiers) {
+    return *this;
+}
+
+bool Window::hasFocus() const {
+    const Application* app = Application::currentOrNull();
+    return app != nullptr && app->focusHolder() == this;
+}
+
+bool Window::showsFocus() const {
+    const Application* app = Application::currentOrNull();
+    return app != nullptr && app->focusHolder() == this && app->focusShown();
 }
 
 Window& Window::LbDown(PositionPair) {
@@ -243,6 +276,12 @@ void Window::setVisible(bool visible) {
     visible_ = visible;
     if (isShowing()) {
         damage(visibleRegion());
+    }
+    if (!visible) {
+        // A hidden control never holds the focus, nor does one inside a hidden control.
+        if (Application* app = Application::currentOrNull()) {
+            app->dropFocusWithin(*this);
+        }
     }
 }
 

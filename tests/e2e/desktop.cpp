@@ -1,5 +1,6 @@
 #include "desktop.hpp"
 
+#include <cstdlib>
 #include <thread>
 
 #include "support/golden.hpp"
@@ -117,6 +118,40 @@ void ProgramWindow::move(int x, int y) {
 void ProgramWindow::release(int x, int y) {
     moveTo(x, y);
     x_.releaseLeftButton();
+}
+
+void ProgramWindow::key(const std::string& name) {
+    std::string symbol = name;
+    bool shift = false;
+    bool control = false;
+    for (;;) {
+        if (symbol.starts_with("shift+")) {
+            shift = true;
+            symbol.erase(0, 6);
+        } else if (symbol.starts_with("ctrl+")) {
+            control = true;
+            symbol.erase(0, 5);
+        } else {
+            break;
+        }
+    }
+    // With Shift held, the Tab key gives the symbol ISO_Left_Tab on X11.
+    if (shift && symbol == "Tab") {
+        symbol = "ISO_Left_Tab";
+    }
+    x_.focus(id_);
+    x_.typeKey(symbol, shift, control);
+}
+
+void ProgramWindow::wheel(int x, int y, int right, int up) {
+    moveTo(x, y);
+    // X11 reports the wheel as buttons: 4 up, 5 down, 6 left, 7 right, one click a notch.
+    for (int notch = 0; notch < std::abs(up); ++notch) {
+        x_.clickButton(up > 0 ? 4 : 5);
+    }
+    for (int notch = 0; notch < std::abs(right); ++notch) {
+        x_.clickButton(right > 0 ? 7 : 6);
+    }
 }
 
 Screenshot ProgramWindow::capture() {

@@ -64,6 +64,11 @@ class ProgramWindow {
     void press(int x, int y);
     void move(int x, int y);
     void release(int x, int y);
+    // A key as a replay file names it ("Right", "shift+Tab", "ctrl+q"), typed into the window
+    // after giving it the keyboard focus.
+    void key(const std::string& name);
+    // Notches of the wheel (negative: left, down) with the pointer at (x, y).
+    void wheel(int x, int y, int right, int up);
 
     Screenshot capture();
     // Waits until the window shows exactly `expected` (a frame at the window's scale); on a

@@ -43,13 +43,27 @@ constexpr PixelCheck swatchRedLast{"swatch with red on tick 10", 400, 230, {255,
 constexpr PixelCheck swatchRedLastBlueFourth{
     "swatch with red on tick 10, blue on 4", 400, 230, {255, 128, 102}};
 
+// The focus mark of a slider: dotted black on its outermost pixels, beginning with its
+// bottom-left pixel. The red slider's is at (100, 199), the blue one's at (100, 299).
+constexpr Rgb kMark{0, 0, 0};
+constexpr Rgb kFace{192, 192, 192};
+constexpr PixelCheck redMarked{"focus mark on red", 100, 199, kMark};
+constexpr PixelCheck redUnmarked{"no focus mark on red", 100, 199, kFace};
+constexpr PixelCheck blueMarked{"focus mark on blue", 100, 299, kMark};
+constexpr PixelCheck blueUnmarked{"no focus mark on blue", 100, 299, kFace};
+constexpr PixelCheck redRaisedOnThirdTick{"red knob raised on tick 3", 125, 173, kRaisedRim};
+constexpr PixelCheck blueRaisedOnNinthTick{"blue knob raised on tick 9", 178, 273, kRaisedRim};
+
 struct Step {
-    enum class Kind { Press, Move, Release, Expect };
+    enum class Kind { Press, Move, Release, Key, Wheel, FocusElsewhere, Expect };
     Kind kind;
     int x = 0;
     int y = 0;
     std::string label;
     std::vector<PixelCheck> checks;
+    // Kind::Wheel: notches to the right and up.
+    int right = 0;
+    int up = 0;
 };
 
 Step press(int x, int y) {
@@ -60,6 +74,17 @@ Step move(int x, int y) {
 }
 Step release(int x, int y) {
     return {Step::Kind::Release, x, y, {}, {}};
+}
+// A key as a replay file names it: "Right", "shift+Tab".
+Step key(std::string name) {
+    return {Step::Kind::Key, 0, 0, std::move(name), {}};
+}
+Step wheel(int x, int y, int right, int up) {
+    return {Step::Kind::Wheel, x, y, {}, {}, right, up};
+}
+// Another window takes the keyboard focus; the offscreen program sees nothing of it.
+Step focusElsewhere() {
+    return {Step::Kind::FocusElsewhere, 0, 0, {}, {}};
 }
 // The window shows what the offscreen program shows at this point, and these pixels.
 Step expect(std::string label, std::vector<PixelCheck> checks = {}) {
@@ -88,6 +113,24 @@ const MixerCase kCases[] = {
       // The press on the blue track after it shows once both have been handled.
       move(130, 180), press(140, 280), release(140, 280),
       expect("moved back after the release", {redRaisedOnLastTick, swatchRedLastBlueFourth})}},
+    // Tab marks red; Right and End move it; Shift+Tab wraps round to blue, Page_Down takes it
+    // two ticks down and the wheel over it one up. Losing the window's focus leaves the
+    // keyboard focus on blue. A press hides the mark.
+    {"KeysAndWheel",
+     {expect("start", {redUnmarked, blueUnmarked}), key("Tab"),
+      expect("tab", {redMarked, redRaisedOnFirstTick}), key("Right"), key("Right"),
+      expect("right twice", {redMarked, redRaisedOnThirdTick}), key("End"),
+      expect("end", {redRaisedOnLastTick, swatchRedLast}), key("shift+Tab"),
+      expect("shift tab", {redUnmarked, blueMarked}), key("Page_Down"), wheel(150, 280, 0, 1),
+      focusElsewhere(), key("Up"), key("Down"),
+      expect("page down, wheel up", {blueMarked, blueRaisedOnNinthTick}), press(20, 20),
+      release(20, 20), expect("press elsewhere", {blueUnmarked, blueRaisedOnNinthTick})}},
+    // Escape in the middle of a drag puts the red thumb back on tick 1 and ends the drag:
+    // moving on with the button held changes nothing, nor does its release.
+    {"EscapeCancelsDrag",
+     {press(110, 180), move(150, 180), expect("dragged"), key("Escape"),
+      expect("escaped", {redRaisedOnFirstTick, swatchRedFirst, redMarked}), move(190, 180),
+      release(190, 180), expect("released", {redRaisedOnFirstTick, swatchRedFirst})}},
 };
 
 // Names the case in test listings and failure messages.
@@ -96,6 +139,13 @@ void PrintTo(const MixerCase& mixerCase, std::ostream* out) {
 }
 
 std::string replayLine(const Step& step, int scale) {
+    if (step.kind == Step::Kind::Key) {
+        return "key " + step.label;
+    }
+    if (step.kind == Step::Kind::Wheel) {
+        return "wheel " + std::to_string(step.right) + " " + std::to_string(step.up) + " " +
+               std::to_string(step.x * scale) + " " + std::to_string(step.y * scale);
+    }
     const char* action = step.kind == Step::Kind::Press  ? "press"
                          : step.kind == Step::Kind::Move ? "move"
                                                          : "release";
@@ -111,6 +161,9 @@ std::vector<std::unique_ptr<Surface>> offscreenFrames(const MixerCase& mixerCase
     std::vector<std::string> shots{base + ".start.offscreen.png"};
     replay << "screenshot " << shots.back() << "\n";
     for (const Step& step : mixerCase.steps) {
+        if (step.kind == Step::Kind::FocusElsewhere) {
+            continue;
+        }
         if (step.kind == Step::Kind::Expect) {
             shots.push_back(base + "." + std::to_string(shots.size()) + ".offscreen.png");
             replay << "screenshot " << shots.back() << "\n";
@@ -175,6 +228,15 @@ TEST_P(MixerWindowTest, ShowsWhatTheOffscreenProgramShows) {
             case Step::Kind::Release:
                 window.release(step.x, step.y);
                 break;
+            case Step::Kind::Key:
+                window.key(step.label);
+                break;
+            case Step::Kind::Wheel:
+                window.wheel(step.x, step.y, step.right, step.up);
+                break;
+            case Step::Kind::FocusElsewhere:
+                desktop.x().focusAnotherWindow();
+                break;
             case Step::Kind::Expect:
                 ASSERT_TRUE(window.waitUntilShows(*expected[shot++], step.label));
                 checkPixels(window.capture(), step, scale);
@@ -219,6 +281,19 @@ TEST(MixerWindow, CloseRequestEndsTheProgramWithStatusZero) {
     ASSERT_TRUE(id) << mixer.errors();
 
     desktop.x().requestClose(*id);
+    EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
+    EXPECT_EQ(mixer.errors(), "");
+}
+
+// Ctrl+Q asks to close, as the close button does, for a window without decorations.
+TEST(MixerWindow, CtrlQEndsTheProgramWithStatusZero) {
+    Desktop desktop;
+    ChildProcess& mixer = desktop.start({kMixer});
+    const std::optional<XWindowId> id = desktop.waitForWindow(mixer, "slidrgb");
+    ASSERT_TRUE(id) << mixer.errors();
+    ProgramWindow window(desktop.x(), *id, 1);
+
+    window.key("ctrl+q");
     EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
     EXPECT_EQ(mixer.errors(), "");
 }

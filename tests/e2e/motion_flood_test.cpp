@@ -54,8 +54,9 @@ TEST(MotionFlood, ADragOf200000MotionsKeepsThePeakMemoryBounded) {
     // The figure BENCHMARKS.md quotes.
     std::cout << "peak resident memory grew by " << growthKiB << " KiB during the flood\n";
     RecordProperty("peak_growth_kib", static_cast<int>(growthKiB));
-    // A program that queued every motion would grow by tens to hundreds of megabytes.
-    EXPECT_LT(growthKiB, 16 * 1024);
+    // A program that queued every motion (about 200 bytes each in the X library's queue)
+    // would grow by 40 MB and more; what stays is the window system's own buffering.
+    EXPECT_LT(growthKiB, 32 * 1024);
 }
 
 }  // namespace

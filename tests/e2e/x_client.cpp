@@ -4,12 +4,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <cairo.h>
 
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace tev::e2e {
 
@@ -143,6 +145,41 @@ void XClient::pressLeftButton() {
 
 void XClient::releaseLeftButton() {
     XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    sync();
+}
+
+void XClient::typeKey(const std::string& keysymName, bool shift, bool control) {
+    const KeySym symbol = XStringToKeysym(keysymName.c_str());
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display_, symbol);
+    if (code == 0) {
+        throw std::runtime_error("the X server has no key for the symbol " + keysymName);
+    }
+    std::vector<KeyCode> held;
+    if (shift) {
+        held.push_back(XKeysymToKeycode(display_, XK_Shift_L));
+    }
+    if (control) {
+        held.push_back(XKeysymToKeycode(display_, XK_Control_L));
+    }
+    for (const KeyCode modifier : held) {
+        XTestFakeKeyEvent(display_, modifier, True, CurrentTime);
+    }
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) {
+        XTestFakeKeyEvent(display_, *modifier, False, CurrentTime);
+    }
+    sync();
+}
+
+void XClient::clickButton(unsigned int button) {
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    sync();
+}
+
+void XClient::focus(XWindowId window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     sync();
 }
 

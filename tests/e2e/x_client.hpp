@@ -60,6 +60,13 @@ class XClient {
     // `count` pointer motions as fast as the server takes them, alternating between (x1, y)
     // and (x2, y): a flood that no program keeps up with one by one.
     void floodPointer(int x1, int x2, int y, int count);
+    // A key pressed and released, by its key symbol's name ("Right", "Page_Down",
+    // "ISO_Left_Tab", "q"), with Shift or Control held around it, as a keyboard sends it.
+    void typeKey(const std::string& keysymName, bool shift, bool control);
+    // One notch of the wheel: buttons 4 and 5 turn it up and down, 6 and 7 left and right.
+    void clickButton(unsigned int button);
+    // Gives a window the keyboard focus, as a window manager does when it is clicked.
+    void focus(XWindowId window);
 
     Screenshot capture(const ScreenRect& area);
 

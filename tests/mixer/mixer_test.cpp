@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "offscreen_backend.hpp"
@@ -43,6 +44,9 @@ class MixerTest : public ::testing::Test {
         app = std::make_unique<Application>("slidrgb", std::move(b));
     }
     void input(PointerInput::Kind kind, int x, int y) { script->addPause().addInput({kind, x, y}); }
+    void key(Key key, KeyModifiers modifiers = {}) {
+        script->addPause().addInput(PointerInput::keyPress(key, modifiers));
+    }
     void check(std::function<void(const Surface&)> action) {
         script->addFrameAction(std::move(action));
     }
@@ -157,6 +161,59 @@ TEST_F(MixerTest, PressOnATrackMakesThatSliderJump) {
     EXPECT_EQ(pressed.thumbs, (std::vector<int>{thumbAt(1), thumbAt(10), thumbAt(3)}));
     EXPECT_EQ(pressed.swatch, mix(25.5, 255.0, 76.5));
     EXPECT_EQ(pressed.text, renderedLine(25.5, 255.0, 76.5));
+}
+
+// A session that only uses the mouse shows, frame for frame, what it showed before the mixer
+// could be used from the keyboard: no focus mark, no pixel changed. The golden frames were
+// rendered by the mixer as it was then.
+TEST_F(MixerTest, AMouseOnlySessionShowsTheFramesItShowedBeforeKeys) {
+    using Kind = PointerInput::Kind;
+    input(Kind::Press, 110, 180);
+    input(Kind::Move, 130, 180);
+    input(Kind::Move, 150, 180);
+    check([](const Surface& frame) {
+        EXPECT_TRUE(testing::matchesGolden(frame, "slidrgb-mouse-dragging"));
+    });
+    for (const auto& [kind, x, y] : {std::tuple{Kind::Move, 400, 180},
+                                     {Kind::Move, -50, 180},
+                                     {Kind::Move, 162, 180},
+                                     {Kind::Release, 162, 180},
+                                     {Kind::Press, 146, 230},
+                                     {Kind::Move, 130, 230},
+                                     {Kind::Move, 122, 230},
+                                     {Kind::Release, 122, 230},
+                                     {Kind::Press, 150, 280},
+                                     {Kind::Release, 150, 280},
+                                     {Kind::Press, 185, 270},
+                                     {Kind::Release, 185, 270}}) {
+        input(kind, x, y);
+    }
+    check([](const Surface& frame) {
+        EXPECT_TRUE(testing::matchesGolden(frame, "slidrgb-mouse-end"));
+    });
+    Main();
+}
+
+// The mixer's own code knows nothing of keys: Tab, the arrows, the page keys, Home, End and
+// the wheel reach its sliders, and its Track callbacks repaint the swatch and the text.
+TEST_F(MixerTest, KeysAndTheWheelMixAColor) {
+    State mixed;
+    key(Key::Tab);          // red
+    key(Key::Right);        // red 2
+    key(Key::End);          // red 10
+    key(Key::Tab, {true});  // back to blue, round the end
+    key(Key::PageDown);     // blue 8
+    key(Key::Tab);          // red again
+    key(Key::Tab);          // green
+    key(Key::Home);         // green 1
+    key(Key::PageUp);       // green 3
+    script->addPause().addInput(PointerInput::wheel(150, kBlueBottom - 20, 0, 1));  // blue 9
+    record(mixed);
+    Main();
+    EXPECT_EQ(mixed.thumbs, (std::vector<int>{thumbAt(10), thumbAt(3), thumbAt(9)}));
+    EXPECT_EQ(mixed.swatch, mix(255.0, 76.5, 229.5));
+    EXPECT_TRUE(mixed.swatchUniform);
+    EXPECT_EQ(mixed.text, renderedLine(255.0, 76.5, 229.5));
 }
 
 // The close request is dispatched and ends the loop: Main returns, the program exits with 0,

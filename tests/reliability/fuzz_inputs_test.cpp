@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input_checks.hpp"
+#include "mixer_session.hpp"
 
 namespace tev {
 namespace {
@@ -53,6 +54,16 @@ TEST(FuzzInputsTest, ReplayInputsLoadOrFailClearly) {
     ASSERT_FALSE(inputs.empty()) << "no inputs under " << TEV_FUZZ_DIR;
     for (const fs::path& input : inputs) {
         EXPECT_EQ(fuzz::checkReplayInput(contentsOf(input)), "") << input;
+    }
+}
+
+TEST(FuzzInputsTest, MixerSessionsKeepTheMixersInvariants) {
+    const std::vector<fs::path> inputs = inputsFor("mixer");
+    ASSERT_FALSE(inputs.empty()) << "no inputs under " << TEV_FUZZ_DIR;
+    for (const fs::path& input : inputs) {
+        const std::string contents = contentsOf(input);
+        const std::vector<std::uint8_t> bytes(contents.begin(), contents.end());
+        EXPECT_EQ(fuzz::checkMixerSession(bytes), "") << input;
     }
 }
 

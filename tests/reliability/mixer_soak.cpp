@@ -50,8 +50,9 @@ bool contains(const DeviceRect& area, int x, int y) {
 
 }  // namespace
 
-MixerSoak::MixerSoak(std::uint64_t seed, long actionCount, OffscreenBackend& backend)
-    : seed_(seed), actionCount_(actionCount), backend_(backend), random_(seed) {}
+MixerSoak::MixerSoak(ChoiceSource& choices, long actionCount, OffscreenBackend& backend,
+                     ActionSet actionSet)
+    : choices_(choices), actionCount_(actionCount), backend_(backend), actionSet_(actionSet) {}
 
 void MixerSoak::start() {
     backend_.addFrameAction([this](const Surface& frame) { step(frame); });
@@ -62,7 +63,7 @@ void MixerSoak::step(const Surface& frame) {
         attachToMixer();
     }
     checkInvariants(frame);
-    if (totals_.actions < actionCount_) {
+    if (totals_.actions < actionCount_ && !choices_.exhausted()) {
         queue(chooseAction());
         return;
     }
@@ -240,6 +241,11 @@ void MixerSoak::checkSwatch(const Surface& frame, bool wholeSwatch) {
 }
 
 MixerSoak::Action MixerSoak::chooseAction() {
+    if (actionSet_ == ActionSet::MouseKeysWheelAndClose) {
+        if (std::optional<Action> other = chooseOtherInput()) {
+            return *other;
+        }
+    }
     const int roll = below(100);
     if (!buttonDown_) {
         if (roll < 22)
@@ -275,6 +281,62 @@ MixerSoak::Action MixerSoak::chooseAction() {
     return {ActionKind::CaptureLost, 0, 0, "the system takes the mouse capture away"};
 }
 
+std::optional<MixerSoak::Action> MixerSoak::chooseOtherInput() {
+    struct KeyChoice {
+        Key key;
+        KeyModifiers modifiers;
+    };
+    static constexpr KeyChoice kKeys[] = {
+        {Key::Tab, {}},
+        {Key::Tab, {true, false, false}},
+        {Key::Left, {}},
+        {Key::Right, {}},
+        {Key::Up, {}},
+        {Key::Down, {}},
+        {Key::PageUp, {}},
+        {Key::PageDown, {}},
+        {Key::Home, {}},
+        {Key::End, {}},
+        {Key::Escape, {}},
+        {characterKey('a'), {}},
+        {Key::Right, {false, true, false}},
+    };
+    const int roll = below(100);
+    if (roll < 20) {
+        const KeyChoice& choice = kKeys[below(static_cast<int>(std::size(kKeys)))];
+        Action action{ActionKind::Key, 0, 0, "key " + keyName(choice.key)};
+        action.key = choice.key;
+        action.modifiers = choice.modifiers;
+        if (choice.modifiers.shift) {
+            action.description = "key shift+" + keyName(choice.key);
+        } else if (choice.modifiers.ctrl) {
+            action.description = "key ctrl+" + keyName(choice.key);
+        }
+        return action;
+    }
+    if (roll < 28) {
+        Action action =
+            below(4) == 0 ? outsideWindow(ActionKind::Wheel) : insideWindow(ActionKind::Wheel);
+        action.wheelRight = below(3) - 1;
+        action.wheelUp = below(7) - 3;
+        action.description += " by " + std::to_string(action.wheelRight) + " right, " +
+                              std::to_string(action.wheelUp) + " up";
+        return action;
+    }
+    if (roll == 28 && below(4) == 0) {
+        // The close button or Ctrl+Q, also in the middle of a drag: the program ends, and
+        // every drag that began must have ended first.
+        if (below(2) == 0) {
+            return Action{ActionKind::Close, 0, 0, "the close request"};
+        }
+        Action action{ActionKind::Key, 0, 0, "key ctrl+q"};
+        action.key = characterKey('q');
+        action.modifiers.ctrl = true;
+        return action;
+    }
+    return std::nullopt;
+}
+
 void MixerSoak::queue(Action action) {
     using Kind = PointerInput::Kind;
     ++totals_.actions;
@@ -304,18 +366,46 @@ void MixerSoak::queue(Action action) {
         case ActionKind::CaptureLost:
             backend_.addInput({Kind::CaptureLost, 0, 0});
             break;
+        case ActionKind::Key:
+            backend_.addInput(PointerInput::keyPress(action.key, action.modifiers));
+            break;
+        case ActionKind::Wheel:
+            backend_.addInput(
+                PointerInput::wheel(action.x, action.y, action.wheelRight, action.wheelUp));
+            break;
+        case ActionKind::Close:
+            backend_.addInput({Kind::Close, 0, 0});
+            break;
+    }
+    if (action.kind == ActionKind::Close ||
+        (action.kind == ActionKind::Key && action.key == characterKey('q') &&
+         action.modifiers.ctrl)) {
+        // The program ends with this action: nothing is looked at or queued after it.
+        return;
     }
     backend_.addFrameAction([this](const Surface& frame) { step(frame); });
 }
 
 std::string MixerSoak::whereItStands() const {
-    return "seed " + std::to_string(seed_) + ", after action " + std::to_string(totals_.actions);
+    return choices_.describe() + ", after action " + std::to_string(totals_.actions);
+}
+
+void MixerSoak::checkEnd() const {
+    for (int i = 0; i < 3; ++i) {
+        if (sliders_[i].dragOpen) {
+            fail(std::string("the program ended in the middle of the drag of the ") +
+                 kSliderNames[i] + " slider: begin-track without its end-track");
+        }
+    }
+    if (totals_.beginTracks != totals_.endTracks) {
+        fail(std::to_string(totals_.beginTracks) + " begin-tracks but " +
+             std::to_string(totals_.endTracks) + " end-tracks");
+    }
 }
 
 void MixerSoak::fail(const std::string& what) const {
-    std::string message =
-        whereItStands() + ": " + what + "\n(replay with TEV_SOAK_SEED=" + std::to_string(seed_) +
-        " TEV_SOAK_ACTIONS=" + std::to_string(totals_.actions) + ")\nthe last actions:";
+    std::string message = whereItStands() + ": " + what + "\n(" +
+                          choices_.howToReplay(totals_.actions) + ")\nthe last actions:";
     for (const std::string& line : recent_) {
         message += "\n  " + line;
     }
@@ -323,13 +413,14 @@ void MixerSoak::fail(const std::string& what) const {
 }
 
 int MixerSoak::below(int count) {
-    return static_cast<int>(random_() % static_cast<std::uint64_t>(count));
+    return choices_.below(count);
 }
 
 MixerSoak::Action MixerSoak::pointIn(ActionKind kind, const DeviceRect& area,
                                      const std::string& where) {
     Action action{kind, area.x + below(area.width), area.y + below(area.height), {}};
-    static constexpr const char* kVerbs[] = {"press", "click", "move", "release", ""};
+    static constexpr const char* kVerbs[] = {"press", "click", "move",  "release",
+                                             "",      "",      "wheel", ""};
     action.description =
         std::string(kVerbs[static_cast<int>(kind)]) + " " + where + " at " + at(action.x, action.y);
     return action;

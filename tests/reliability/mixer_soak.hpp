@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
 
 #include "offscreen_backend.hpp"
+#include "tev/keys.hpp"
 #include "tev/region.hpp"
 #include "tevslid.hpp"
 
@@ -18,6 +20,40 @@ namespace tev::testing {
 class SoakFailure : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// Where a session's choices come from: a seeded generator (the soak) or the bytes of an input
+// (the whole-program fuzzer).
+class ChoiceSource {
+  public:
+    virtual ~ChoiceSource() = default;
+    // A whole number in [0, count), count at least 1.
+    virtual int below(int count) = 0;
+    // True once the source has nothing more to give: the session ends after the action being
+    // chosen.
+    virtual bool exhausted() const = 0;
+    // Names the session and says how to play it again up to `actions`, for failure messages.
+    virtual std::string describe() const = 0;
+    virtual std::string howToReplay(long actions) const = 0;
+};
+
+// The soak's choices: a 64-bit Mersenne Twister from a seed, the same session on every run.
+class SeededChoices : public ChoiceSource {
+  public:
+    explicit SeededChoices(std::uint64_t seed) : seed_(seed), random_(seed) {}
+    int below(int count) override {
+        return static_cast<int>(random_() % static_cast<std::uint64_t>(count));
+    }
+    bool exhausted() const override { return false; }
+    std::string describe() const override { return "seed " + std::to_string(seed_); }
+    std::string howToReplay(long actions) const override {
+        return "replay with TEV_SOAK_SEED=" + std::to_string(seed_) +
+               " TEV_SOAK_ACTIONS=" + std::to_string(actions);
+    }
+
+  private:
+    std::uint64_t seed_;
+    std::mt19937_64 random_;
 };
 
 // A long random session of the color mixer: the program's own Main, on the offscreen backend,
@@ -46,21 +82,36 @@ class MixerSoak {
         std::array<std::uint32_t, 3> valuesSeen{};
     };
 
-    MixerSoak(std::uint64_t seed, long actionCount, OffscreenBackend& backend);
+    // What the session does: the mouse only (the soak, whose sessions stay as they were), or
+    // also keys, the wheel and the close request (the whole-program fuzzer).
+    enum class ActionSet { Mouse, MouseKeysWheelAndClose };
+
+    MixerSoak(ChoiceSource& choices, long actionCount, OffscreenBackend& backend,
+              ActionSet actionSet = ActionSet::Mouse);
 
     // Puts the first check into the backend's script; run Main afterwards.
     void start();
     const Totals& totals() const { return totals_; }
     // "seed S, after action N", for messages about errors the soak did not raise itself.
     std::string whereItStands() const;
+    // After the program has ended: every drag that began has ended, once.
+    void checkEnd() const;
 
   private:
-    enum class ActionKind { Press, Click, Move, Release, CaptureLost };
+    enum class ActionKind { Press, Click, Move, Release, CaptureLost, Key, Wheel, Close };
     struct Action {
+        Action(ActionKind actionKind, int actionX, int actionY, std::string text)
+            : kind(actionKind), x(actionX), y(actionY), description(std::move(text)) {}
+
         ActionKind kind;
         int x = 0;
         int y = 0;
         std::string description;
+        // ActionKind::Key: the key and its modifiers; ActionKind::Wheel: the notches.
+        Key key{};
+        KeyModifiers modifiers;
+        int wheelRight = 0;
+        int wheelUp = 0;
     };
     struct SliderUnderTest {
         TevSlider* slider = nullptr;
@@ -78,6 +129,8 @@ class MixerSoak {
     void onEndTrack(int index);
 
     Action chooseAction();
+    // A key, a turn of the wheel or the close request, or nothing (the mouse acts instead).
+    std::optional<Action> chooseOtherInput();
     void queue(Action action);
     [[noreturn]] void fail(const std::string& what) const;
 
@@ -90,10 +143,10 @@ class MixerSoak {
     Action insideWindow(ActionKind kind);
     Action outsideWindow(ActionKind kind);
 
-    std::uint64_t seed_;
+    ChoiceSource& choices_;
     long actionCount_;
     OffscreenBackend& backend_;
-    std::mt19937_64 random_;
+    ActionSet actionSet_;
     std::array<SliderUnderTest, 3> sliders_{};
     bool attached_ = false;
     bool buttonDown_ = false;

@@ -32,7 +32,8 @@ TEST(MixerSoakTest, InvariantsHoldAfterEveryRandomMouseAction) {
     std::cout << "soak: seed " << seed << ", " << actions << " actions" << std::endl;
 
     TestApp t;
-    MixerSoak soak(seed, actions, t.backend());
+    testing::SeededChoices choices(seed);
+    MixerSoak soak(choices, actions, t.backend());
     soak.start();
     try {
         Main();
@@ -57,6 +58,37 @@ TEST(MixerSoakTest, InvariantsHoldAfterEveryRandomMouseAction) {
     }
     std::cout << "soak: " << totals.actions << " actions, " << totals.beginTracks << " drags, "
               << totals.trackCalls << " track calls" << std::endl;
+}
+
+// The same invariants with keys, the wheel and the close request among the actions. The close
+// ends a session, often in the middle of a drag, so many short sessions of seeds in a row make
+// up the whole: each must end with every begun drag ended once.
+TEST(MixerSoakTest, InvariantsHoldWithKeysTheWheelAndTheCloseRequest) {
+    const std::uint64_t firstSeed = environmentNumber("TEV_SOAK_SEED", 20261213);
+    const long wanted = static_cast<long>(environmentNumber("TEV_SOAK_ACTIONS", 20'000));
+    long actions = 0;
+    long sessions = 0;
+    long drags = 0;
+    for (std::uint64_t seed = firstSeed; actions < wanted; ++seed, ++sessions) {
+        TestApp t;
+        testing::SeededChoices choices(seed);
+        MixerSoak soak(choices, wanted - actions, t.backend(),
+                       MixerSoak::ActionSet::MouseKeysWheelAndClose);
+        soak.start();
+        try {
+            Main();
+            soak.checkEnd();
+        } catch (const SoakFailure& e) {
+            FAIL() << e.what();
+        } catch (const std::exception& e) {
+            FAIL() << soak.whereItStands() << ": the mixer raised: " << e.what();
+        }
+        actions += soak.totals().actions;
+        drags += soak.totals().beginTracks;
+    }
+    std::cout << "soak with keys: " << actions << " actions in " << sessions << " sessions, "
+              << drags << " drags" << std::endl;
+    EXPECT_GT(sessions, 5) << "the close request hardly came";
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(ProgramErrorsTest, AMalformedReplayFileEndsTheMixerWithOneLineAndStatusTwo)
          2,
          "slidrgb: " + binary +
              ":1: unknown action \"\x7f\x45LF\x02\x01\" (expected press, move, release, click, "
-             "close or screenshot)"},
+             "key, wheel, close or screenshot)"},
         {"a missing file",
          {mixer, "--platform", "offscreen", "--replay", missing},
          "",

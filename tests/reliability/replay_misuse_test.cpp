@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "heap_in_use.hpp"
 #include "offscreen_backend.hpp"
 #include "replay_script.hpp"
+#include "tev/surface.hpp"
 
 namespace tev {
 namespace {
@@ -28,8 +30,8 @@ TEST(ReplayMisuseTest, EachMalformedLineIsNamedWithWhatIsWrong) {
     };
     const Case cases[] = {
         {"jump 1 2",
-         "session.replay:1: unknown action \"jump\" (expected press, move, release, click, close "
-         "or screenshot)"},
+         "session.replay:1: unknown action \"jump\" (expected press, move, release, click, key, "
+         "wheel, close or screenshot)"},
         {"press 10", "session.replay:1: \"press\" takes two coordinates, X and Y"},
         {"move 1 2 3", "session.replay:1: \"move\" takes two coordinates, X and Y"},
         {"click x 2", "session.replay:1: \"x\" is not a whole number of pixels within +-1048576"},
@@ -59,7 +61,27 @@ TEST(ReplayMisuseTest, EachMalformedLineIsNamedWithWhatIsWrong) {
         // Comments and blank lines count as lines; Windows line ends are read as line ends.
         {"# a session\n\npress 1 2\r\nmove 3 4\r\nbogus\n",
          "session.replay:5: unknown action \"bogus\" (expected press, move, release, click, "
-         "close or screenshot)"},
+         "key, wheel, close or screenshot)"},
+        {"key", "session.replay:1: \"key\" takes one key name, such as Tab or shift+Tab"},
+        {"key shift+ Tab",
+         "session.replay:1: \"key\" takes one key name, such as Tab or shift+Tab"},
+        {"key Shift_L",
+         "session.replay:1: unknown key \"Shift_L\" (expected a name such as Tab, Left, Right, Up, "
+         "Down, Home, End, Page_Up, Page_Down, Escape or a letter, after shift+ or ctrl+)"},
+        {"key alt+x",
+         "session.replay:1: unknown key \"alt+x\" (expected a name such as Tab, Left, Right, Up, "
+         "Down, Home, End, Page_Up, Page_Down, Escape or a letter, after shift+ or ctrl+)"},
+        {"key shift+",
+         "session.replay:1: unknown key \"shift+\" (expected a name such as Tab, Left, Right, Up, "
+         "Down, Home, End, Page_Up, Page_Down, Escape or a letter, after shift+ or ctrl+)"},
+        {"wheel 0 1 150",
+         "session.replay:1: \"wheel\" takes the notches right and up, then X and Y"},
+        {"wheel 0 101 150 280",
+         "session.replay:1: \"101\" is not a whole number of wheel notches within +-100"},
+        {"wheel 0.5 0 150 280",
+         "session.replay:1: \"0.5\" is not a whole number of wheel notches within +-100"},
+        {"wheel 0 1 150 y",
+         "session.replay:1: \"y\" is not a whole number of pixels within +-1048576"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
@@ -82,6 +104,28 @@ TEST(ReplayMisuseTest, ALongReplayTakesAFewBytesAnAction) {
         static_cast<double>(testing::heapBytesInUse() - before) / kActions;
     // One step is a pointer input and two flags; the text of the line is about 12 bytes.
     EXPECT_LT(bytesPerAction, 40.0);
+}
+
+// Keys and the wheel become the input a window backend would report; the wheel's position
+// is at the window's scale like every other position.
+TEST(ReplayKeysTest, KeysAndTheWheelBecomeInput) {
+    OffscreenBackend backend(2);
+    loadReplay("key shift+Tab\nkey ctrl+q\nkey Page_Down\nwheel -1 2 301 -3\n", "s.replay",
+               backend);
+    std::vector<PointerInput> input;
+    Surface frame(4, 4);
+    std::vector<PointerInput> all;
+    for (int step = 0; step < 4; ++step) {
+        input.clear();
+        backend.waitForInput(frame, input);
+        all.insert(all.end(), input.begin(), input.end());
+    }
+    EXPECT_EQ(all, (std::vector<PointerInput>{
+                       PointerInput::keyPress(Key::Tab, {true, false, false}),
+                       PointerInput::keyPress(characterKey('q'), {false, true, false}),
+                       PointerInput::keyPress(Key::PageDown),
+                       PointerInput::wheel(150, -2, -1, 2),
+                   }));
 }
 
 TEST(ReplayMisuseTest, AFileThatCannotBeReadIsNamed) {

@@ -59,6 +59,59 @@ TEST_F(SliderEventsTest, PositionSelectsTheTickOfItsCell) {
     EXPECT_EQ(positionEvent({30, 500}), 3);
 }
 
+// A position exactly on a cell boundary, 10 + k * SliderSize / Ticks, lies in cell k + 1, also
+// where the cell width is no exact binary fraction and dividing by it would fall a rounding
+// error short of the boundary.
+TEST(SliderCellBoundaryTest, APositionOnABoundaryGivesTheNextTick) {
+    testing::TestApp t;
+    struct Case {
+        int width;
+        int ticks;
+        double x;
+        int index;
+    };
+    const Case cases[] = {
+        {38, 14, 19, 8},                   // cells 18 / 14 wide: boundary 7
+        {100, 7, 10 + 5 * (80.0 / 7), 6},  // cells 80 / 7 wide: boundary 5
+        {100, 10, 18, 2},                  // the mixer's slider: cells of exactly 8
+        {100, 10, 90, 10},                 // the end of the track stays on the last tick
+        {38, 14, 18.999, 7},               // just short of a boundary: unchanged
+        {121, 3, 10 + 101.0 / 3, 2},       // a boundary that is not a whole pixel
+    };
+    for (const Case& c : cases) {
+        auto slider = TevSlider::New(nullptr, nullptr, PositionPair{0, 0},
+                                     SizePair{static_cast<double>(c.width), 40});
+        slider->Ticks = c.ticks;
+        slider->Create();
+        slider->HandleEvent(SliderPositionEvent, PositionPair{c.x, 20});
+        EXPECT_EQ(slider->EditBuffer(), c.index)
+            << "width " << c.width << ", " << c.ticks << " ticks, x = " << c.x;
+    }
+    // Every whole-pixel boundary of every width from 21 to 399 and 2 to 39 ticks; dividing by
+    // the cell width put about 250 of them in the cell before.
+    int boundaries = 0;
+    for (int width = 21; width <= 399; ++width) {
+        for (int ticks = 2; ticks <= 39; ++ticks) {
+            auto slider = TevSlider::New(nullptr, nullptr, PositionPair{0, 0},
+                                         SizePair{static_cast<double>(width), 40});
+            slider->Ticks = ticks;
+            slider->Create();
+            const int size = width - 20;
+            for (int k = 1; k < ticks; ++k) {
+                if (k * size % ticks != 0) {
+                    continue;
+                }
+                ++boundaries;
+                const double x = 10 + k * size / ticks;
+                slider->HandleEvent(SliderPositionEvent, PositionPair{x, 20});
+                ASSERT_EQ(slider->EditBuffer(), k + 1)
+                    << "width " << width << ", " << ticks << " ticks, x = " << x;
+            }
+        }
+    }
+    EXPECT_GT(boundaries, 20000) << "the sweep reached the boundaries";
+}
+
 TEST_F(SliderEventsTest, VerticalSliderReadsY) {
     auto vertical =
         tev::New<SliderProbe>(nullptr, nullptr, PositionPair{300, 100}, SizePair{40, 200});

@@ -39,6 +39,17 @@ class ExpectedSlider {
             }
         }
     }
+    // The focus mark: every other pixel of the outermost ring black, from the bottom-left one.
+    ExpectedSlider& focusMark() {
+        for (int y = 0; y < h_; ++y) {
+            for (int x = 0; x < w_; ++x) {
+                const bool edge = x == 0 || y == 0 || x == w_ - 1 || y == h_ - 1;
+                if (edge && (x + y) % 2 == 0)
+                    set(x, y, 0x000000);
+            }
+        }
+        return *this;
+    }
     // Compares with the frame where the slider's bottom-left pixel is at device (left, bottom).
     ::testing::AssertionResult matches(const Surface& frame, int left, int bottom) const {
         for (int y = 0; y < h_; ++y) {

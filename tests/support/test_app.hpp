@@ -32,6 +32,13 @@ class TestApp {
         press(x, y);
         release(x, y);
     }
+    void key(Key key, KeyModifiers modifiers = {}) {
+        app_->pushInput(PointerInput::keyPress(key, modifiers));
+    }
+    // Notches of the wheel to the right and up (negative: left, down) at a device pixel.
+    void wheel(int x, int y, int right, int up) {
+        app_->pushInput(PointerInput::wheel(x, y, right, up));
+    }
 
     // Fetches the next event (waiting for the backend's input when none is queued) and hands
     // it to its target; answers its code.

@@ -1,5 +1,6 @@
 #include "tevslid.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -102,6 +103,9 @@ TevSlider& TevSlider::Init(Window* oParent, Window* oOwner, std::optional<Positi
     Ticks = 10;
     Thumb = TevThumb::New(this);
     Thumb->AutoSize = true;
+    // The keys move a slider; its thumb never takes the focus, a press on it focuses the
+    // slider.
+    AcceptsFocus = true;
     return *this;
 }
 
@@ -217,11 +221,16 @@ int TevSlider::tickAt(const PositionPair& pos) const {
     // (Ticks - 1) apart, so this is not always the nearest mark: with cells 8 wide and marks
     // 8.89 apart, x = 25 lies in cell 2 although mark 3 (27.8) is nearer.
     //
+    // The cell is (p - 10) / (SliderSize / Ticks), computed as (p - 10) * Ticks / SliderSize:
+    // the cell width itself is rarely an exact binary fraction (18 / 14), and a position on a
+    // boundary (x = 19 there) would land a rounding error short of it, in the cell before.
+    // For whole-pixel positions and sizes the product and the quotient are exact, or at least
+    // 1 / SliderSize away from a whole number, so every boundary gives the next cell.
+    //
     // The arithmetic stays in doubles until the index is clamped: a zero-length track gives
     // an infinite or undefined quotient, which the clamps turn into the first or last tick.
-    const double cellWidth = *SliderSize / Ticks;
     const double along = Vertical ? pos.y : pos.x;
-    double index = std::trunc((along - 10) / cellWidth) + 1;
+    double index = std::trunc((along - 10) * Ticks / *SliderSize) + 1;
     if (!(index >= 1)) {
         index = 1;
     }
@@ -249,10 +258,15 @@ Window& TevSlider::HandleEvent(EventCode nEvent, const MessageParam& mp1, const 
             return *this;
         }
         case SliderBeginTrackEvent:
+            // A second press during a drag does not move where the drag began.
+            if (!dragStartTick_) {
+                dragStartTick_ = ThumbPos;
+            }
             slot = &BeginTrack;
             method = &TevSlider::OnBeginTrack;
             break;
         case SliderEndTrackEvent:
+            dragStartTick_.reset();
             slot = &EndTrack;
             method = &TevSlider::OnEndTrack;
             break;
@@ -285,6 +299,80 @@ Window& TevSlider::LbDown(PositionPair aPos) {
     return HandleEvent(SliderPositionEvent, aPos);
 }
 
+int TevSlider::lastTick() const {
+    return TickPositions ? std::min(Ticks, static_cast<int>(TickPositions->size())) : 0;
+}
+
+void TevSlider::stepTo(int nIndex) {
+    if (!ThumbPos) {
+        return;
+    }
+    nIndex = std::clamp(nIndex, 1, lastTick());
+    if (nIndex == *ThumbPos) {
+        return;
+    }
+    PostAppEvent(SliderTrackEvent, nIndex, {}, this);
+    SetThumb(nIndex);
+}
+
+void TevSlider::cancelDrag() {
+    const int start = dragStartTick_.value_or(ThumbPos.value_or(1));
+    SetThumb(start);
+    // Posted after every track event of the drag, so the owner's Track sees this value last.
+    PostAppEvent(SliderTrackEvent, start, {}, this);
+    // The release the thumb would get: capture back, raised knob, one end-track. The button's
+    // own release later finds no drag to end. There is no release position; the knob's
+    // centre stands for it.
+    const SizePair knob = Thumb->CurrentSize();
+    Thumb->LbUp({knob.width / 2, knob.height / 2});
+}
+
+Window& TevSlider::KeyDown(Key nKey, KeyModifiers aModifiers) {
+    if (aModifiers.ctrl || aModifiers.alt || !ThumbPos) {
+        return *this;
+    }
+    if (Thumb->lHasCapture) {
+        if (nKey == Key::Escape) {
+            cancelDrag();
+        }
+        return *this;
+    }
+    const int page = std::max(1, Ticks / 5);
+    switch (nKey) {
+        case Key::Right:
+        case Key::Up:
+            stepTo(*ThumbPos + 1);
+            break;
+        case Key::Left:
+        case Key::Down:
+            stepTo(*ThumbPos - 1);
+            break;
+        case Key::PageUp:
+            stepTo(*ThumbPos + page);
+            break;
+        case Key::PageDown:
+            stepTo(*ThumbPos - page);
+            break;
+        case Key::Home:
+            stepTo(1);
+            break;
+        case Key::End:
+            stepTo(lastTick());
+            break;
+        default:
+            break;
+    }
+    return *this;
+}
+
+Window& TevSlider::Wheel(PositionPair, PositionPair aNotches) {
+    if (!ThumbPos || Thumb->lHasCapture) {
+        return *this;
+    }
+    stepTo(*ThumbPos + static_cast<int>(std::lround(aNotches.x + aNotches.y)));
+    return *this;
+}
+
 TevSlider& TevSlider::OnBeginTrack(const MessageParam&, const MessageParam&) {
     return *this;
 }
@@ -297,6 +385,37 @@ TevSlider& TevSlider::OnTrack(const MessageParam&, const MessageParam&) {
 
 // ---------------------------------------------------------------------------------------------
 // TevSlider: painting
+
+namespace {
+
+// The focus mark: a dotted black rectangle on the slider's outermost pixels, every other
+// pixel, so a keyboard user sees which slider the keys move. The color is put back to the
+// groove's, as Paint leaves it without the mark.
+void paintFocusMark(PresSpace& oPS, const SizePair& size) {
+    const int right = static_cast<int>(std::floor(size.width)) - 1;
+    const int top = static_cast<int>(std::floor(size.height)) - 1;
+    if (right < 0 || top < 0) {
+        return;
+    }
+    GraSetColor(oPS, 2);
+    auto dot = [&oPS](int x, int y) {
+        if ((x + y) % 2 == 0) {
+            const PositionPair at{static_cast<double>(x), static_cast<double>(y)};
+            GraLine(oPS, at, at);
+        }
+    };
+    for (int x = 0; x <= right; ++x) {
+        dot(x, 0);
+        dot(x, top);
+    }
+    for (int y = 1; y < top; ++y) {
+        dot(0, y);
+        dot(right, y);
+    }
+    GraSetColor(oPS, 1);
+}
+
+}  // namespace
 
 Window& TevSlider::Paint(const Rect& aRect) {
     PresSpace& oPS = graLockPS(*this, aRect);
@@ -329,6 +448,9 @@ Window& TevSlider::Paint(const Rect& aRect) {
                 const double p = (*TickPositions)[static_cast<std::size_t>(i - 1)];
                 GraLine(oPS, {p, m - 4}, {p, m - 8});
             }
+        }
+        if (showsFocus()) {
+            paintFocusMark(oPS, size);
         }
     } catch (...) {
         graUnlockPS(*this, oPS);

@@ -3,8 +3,9 @@
 // The slider control and its knob.
 //
 // A TevSlider lets the user pick one of `Ticks` evenly spaced positions along a horizontal or
-// vertical track by dragging its knob, a TevThumb, or by pressing on the track. Its value is
-// the tick index the thumb stands on, counted from 1.
+// vertical track by dragging its knob, a TevThumb, by pressing on the track, with the keys
+// while it holds the keyboard focus, or with the mouse wheel. Its value is the tick index the
+// thumb stands on, counted from 1.
 //
 // Making a slider takes two steps:
 //
@@ -152,6 +153,16 @@ class TevSlider : public TevStatic {
     Window& Paint(const Rect& aRect) override;
     // A press on the track: the thumb jumps to the pressed cell's tick.
     Window& LbDown(PositionPair aPos) override;
+    // The keys, while the slider holds the focus: Right and Up one tick up, Left and Down one
+    // down, Page_Up and Page_Down max(1, Ticks / 5) ticks, Home tick 1, End tick Ticks; all
+    // clamped. A key that changes the value does what a press on the track does: SetThumb and
+    // a posted track event, no BeginTrack or EndTrack. During a drag only Escape counts: it
+    // puts the thumb back where the drag began and ends the drag. Keys held with Ctrl or Alt,
+    // and every other key, are passed over.
+    Window& KeyDown(Key nKey, KeyModifiers aModifiers) override;
+    // The wheel over the slider: each notch up or right one tick up, down or left one down,
+    // as a key does; ignored during a drag.
+    Window& Wheel(PositionPair aPos, PositionPair aNotches) override;
 
     // The overridable methods of the three slots; by default they do nothing.
     virtual TevSlider& OnBeginTrack(const MessageParam& mp1, const MessageParam& mp2);
@@ -182,8 +193,19 @@ class TevSlider : public TevStatic {
     // The tick whose cell holds a position along the track.
     int tickAt(const PositionPair& pos) const;
     void checkTickIndex(int nIndex, const char* operation) const;
+    // The highest tick index of the track laid out at Create.
+    int lastTick() const;
+    // Moves the value by a key or the wheel: clamps the index, and when it differs from the
+    // value places the thumb and posts the track event, as a press on the track does.
+    void stepTo(int nIndex);
+    // Escape during a drag: back to the tick the drag began on, then the drag ends as a
+    // release ends it.
+    void cancelDrag();
 
     std::unique_ptr<TevThumb> Thumb;
+    // The value when the current drag began; set from the begin-track event to the end-track
+    // event of a drag of the thumb.
+    std::optional<int> dragStartTick_;
 };
 
 // Locks a control's presentation space with all drawing confined to aClip grown by one pixel

@@ -33,6 +33,13 @@ void PointerTranslator::motion(int windowX, int windowY, bool leftButtonHeld,
     }
 }
 
+void PointerTranslator::wheel(int windowX, int windowY, int right, int up,
+                              std::vector<PointerInput>& batch) {
+    if (right != 0 || up != 0) {
+        batch.push_back(PointerInput::wheel(unscale(windowX), unscale(windowY), right, up));
+    }
+}
+
 void PointerTranslator::closeRequested(std::vector<PointerInput>& batch) {
     batch.push_back({PointerInput::Kind::Close, 0, 0});
 }

@@ -6,8 +6,8 @@
 
 namespace tev {
 
-// Turns the system's reports about the left mouse button and the pointer into the platform's
-// pointer input, for one window shown `scale` times enlarged:
+// Turns the system's reports about the left mouse button, the wheel and the pointer into the
+// platform's pointer input, for one window shown `scale` times enlarged:
 //   - positions are mapped back to unscaled device pixels by floor division, so a position
 //     left of or above the window stays outside it at every scale;
 //   - when several pointer movements follow each other in one batch, only the latest is kept;
@@ -25,6 +25,9 @@ class PointerTranslator {
     void press(int windowX, int windowY, std::vector<PointerInput>& batch);
     void release(int windowX, int windowY, std::vector<PointerInput>& batch);
     void motion(int windowX, int windowY, bool leftButtonHeld, std::vector<PointerInput>& batch);
+    // The wheel turned by `right` and `up` notches (negative: left, down) with the pointer at
+    // a window position.
+    void wheel(int windowX, int windowY, int right, int up, std::vector<PointerInput>& batch);
     void closeRequested(std::vector<PointerInput>& batch);
     // The focus went elsewhere, or the window was hidden or minimised.
     void mouseTakenAway(std::vector<PointerInput>& batch);

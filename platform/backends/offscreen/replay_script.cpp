@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -66,6 +67,44 @@ int parseCoordinate(std::string_view word, const std::string& where) {
 // Floor division, so negative coordinates map back to the pixel they lie in.
 int unscale(int value, int scale) {
     return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
+}
+
+// A key with its modifiers: "Right", "shift+Tab", "ctrl+q".
+PointerInput parseKeyPress(std::string_view word, const std::string& where) {
+    KeyModifiers modifiers;
+    std::string_view name = word;
+    for (;;) {
+        if (name.starts_with("shift+")) {
+            modifiers.shift = true;
+            name.remove_prefix(6);
+        } else if (name.starts_with("ctrl+")) {
+            modifiers.ctrl = true;
+            name.remove_prefix(5);
+        } else {
+            break;
+        }
+    }
+    const std::optional<Key> key = keyFromName(name);
+    if (!key) {
+        throw ReplayError(where + ": unknown key " + quoted(word) +
+                          " (expected a name such as Tab, Left, Right, Up, Down, Home, End, "
+                          "Page_Up, Page_Down, Escape or a letter, after shift+ or ctrl+)");
+    }
+    return PointerInput::keyPress(*key, modifiers);
+}
+
+// Notches of the wheel: a few at a time, as a hand turns it.
+constexpr int kMostNotches = 100;
+
+int parseNotches(std::string_view word, const std::string& where) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || value > kMostNotches ||
+        value < -kMostNotches) {
+        throw ReplayError(where + ": " + quoted(word) +
+                          " is not a whole number of wheel notches within +-100");
+    }
+    return value;
 }
 
 // Reads the lines of a replay one at a time, each at most kLongestLine long, so a file of any
@@ -137,6 +176,23 @@ void loadReplayStream(std::streambuf& input, const std::string& fileName,
                 backend.addInput({Kind::Move, x, y});
             if (action == "release" || action == "click")
                 backend.addInput({Kind::Release, x, y});
+        } else if (action == "key") {
+            if (words.size() != 2) {
+                throw ReplayError(where + ": \"key\" takes one key name, such as Tab or shift+Tab");
+            }
+            backend.addPause();
+            backend.addInput(parseKeyPress(words[1], where));
+        } else if (action == "wheel") {
+            if (words.size() != 5) {
+                throw ReplayError(where +
+                                  ": \"wheel\" takes the notches right and up, then X and Y");
+            }
+            const int right = parseNotches(words[1], where);
+            const int up = parseNotches(words[2], where);
+            const int x = unscale(parseCoordinate(words[3], where), scale);
+            const int y = unscale(parseCoordinate(words[4], where), scale);
+            backend.addPause();
+            backend.addInput(PointerInput::wheel(x, y, right, up));
         } else if (action == "close") {
             if (words.size() != 1) {
                 throw ReplayError(where + ": \"close\" takes no arguments");
@@ -160,7 +216,8 @@ void loadReplayStream(std::streambuf& input, const std::string& fileName,
                 [path, scale](const Surface& frame) { frame.writePng(path, scale); });
         } else {
             throw ReplayError(where + ": unknown action " + quoted(action) +
-                              " (expected press, move, release, click, close or screenshot)");
+                              " (expected press, move, release, click, key, wheel, close or "
+                              "screenshot)");
         }
     }
 }

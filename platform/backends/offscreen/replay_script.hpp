@@ -18,7 +18,12 @@ class ReplayError : public std::runtime_error {
 // a screenshot (at the window's scale), and appends it to the backend's script:
 //
 //   press X Y     move X Y     release X Y     click X Y
+//   key NAME      wheel RIGHT UP X Y
 //   close                      screenshot PATH
+//
+// NAME is a key such as Tab, Left, Right, Up, Down, Home, End, Page_Up, Page_Down, Escape or a
+// letter, after any of the prefixes "shift+" and "ctrl+" (shift+Tab, ctrl+q). RIGHT and UP are
+// notches of the wheel (negative: left, down) turned with the pointer at X Y.
 //
 // Blank lines and lines starting with "#" are skipped. Each action after the first waits
 // until the program has handled everything before it; a click is a press and a release

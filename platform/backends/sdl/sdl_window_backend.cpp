@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "sdl_backend.hpp"
+#include "sdl_keys.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
 #include "window_placement.hpp"
@@ -86,7 +87,7 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
         driver != nullptr && std::string_view(driver) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    // The program reads no keyboard text: no input method needs to run for it.
+    // The program reads keys, never keyboard text: no input method needs to run for it.
     SDL_StopTextInput();
 
     // The window opens wholly inside the part of the screen that panels leave free: a
@@ -241,6 +242,28 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
                 pointer_.release(event.button.x, event.button.y, input);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // SDL counts notches up and to the right, as the platform does, unless the
+            // system's setting turns them around. On X11 they are buttons 4 and 5 (up, down)
+            // and 6 and 7 (left, right).
+            const int flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            const int x = event.wheel.mouseX;
+            const int y = event.wheel.mouseY;
+#else
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+#endif
+            pointer_.wheel(x, y, flip * event.wheel.x, flip * event.wheel.y, input);
+            break;
+        }
+        case SDL_KEYDOWN:
+            // Held keys repeat, so holding an arrow key keeps a slider moving.
+            if (const std::optional<PointerInput> key = translateKeyDown(event.key)) {
+                input.push_back(*key);
+            }
+            break;
         case SDL_MOUSEMOTION:
             pointer_.motion(event.motion.x, event.motion.y,
                             (event.motion.state & SDL_BUTTON_LMASK) != 0, input);
@@ -264,6 +287,8 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
                     // surface: show the last frame again.
                     showWholeFrame(frame);
                     break;
+                // Losing the focus ends a drag but leaves the keyboard focus among the controls
+                // where it was.
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_MINIMIZED:

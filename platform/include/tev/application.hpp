@@ -49,6 +49,16 @@ class Application {
     bool setCapture(Window& window, bool capture);
     Window* captureHolder() const { return capture_; }
 
+    // Keyboard focus: the control that key events are addressed to, or none. Tab and
+    // Shift+Tab move it along the showing controls that accept it, in creation order; a
+    // press of the left button gives it to the control pressed (or the nearest ancestor that
+    // accepts it). The focus shows only once the keyboard has moved or used it, until the
+    // next press of the mouse.
+    Window* focusHolder() const { return focus_; }
+    bool focusShown() const { return focusShown_; }
+    // A window is being hidden: the focus leaves it and its descendants.
+    void dropFocusWithin(const Window& window);
+
     // Damage and painting. Damaged device pixels are repainted by the next paint pass;
     // presented pixels are shown without repainting (drawing done outside the pass).
     void damage(const Region& area);
@@ -87,6 +97,11 @@ class Application {
     void noteQueueGrew();
     void noteQueueShrank();
     void paintTree(Window& window, const Region& area);
+    std::optional<PostedEvent> translateKey(const PointerInput& input);
+    // Moves the focus to the next (or previous) control in the chain, wrapping around.
+    void moveFocus(bool backwards);
+    // Sets the focus and whether it shows; damages the controls whose look that changes.
+    void setFocus(Window* window, bool shown);
 
     std::string title_;
     std::unique_ptr<Backend> backend_;
@@ -97,6 +112,8 @@ class Application {
     std::size_t queuePeak_ = 0;
     Window* capture_ = nullptr;
     Window* pressTarget_ = nullptr;
+    Window* focus_ = nullptr;
+    bool focusShown_ = false;
     int lastPointerX_ = 0;
     int lastPointerY_ = 0;
     Region damage_;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tev/keys.hpp"
 #include "tev/region.hpp"
 
 namespace tev {
@@ -19,12 +20,36 @@ class DisplayError : public std::runtime_error {
 
 // What the user did, as a backend reports it: pointer actions at device pixels of the
 // unscaled window (top-left origin, may lie outside the window while the mouse is captured),
-// the close request, and the system taking the mouse away in the middle of a drag.
+// the close request, and the system taking the mouse away in the middle of a drag; a key
+// pressed (by its meaning, whatever the keyboard's layout) with the modifiers held; and
+// notches of the mouse wheel turned with the pointer at (x, y). A backend only translates the
+// system's reports into these values; what they do is the platform's.
 struct PointerInput {
-    enum class Kind { Press, Move, Release, Close, CaptureLost };
+    enum class Kind { Press, Move, Release, Close, CaptureLost, Key, Wheel };
     Kind kind = Kind::Move;
     int x = 0;
     int y = 0;
+    // Kind::Key only.
+    Key key{};
+    KeyModifiers modifiers;
+    // Kind::Wheel only: notches to the right (negative: left) and up (negative: down).
+    int wheelRight = 0;
+    int wheelUp = 0;
+
+    PointerInput() = default;
+    PointerInput(Kind inputKind, int inputX, int inputY) : kind(inputKind), x(inputX), y(inputY) {}
+    static PointerInput keyPress(Key key, KeyModifiers modifiers = {}) {
+        PointerInput input(Kind::Key, 0, 0);
+        input.key = key;
+        input.modifiers = modifiers;
+        return input;
+    }
+    static PointerInput wheel(int x, int y, int right, int up) {
+        PointerInput input(Kind::Wheel, x, y);
+        input.wheelRight = right;
+        input.wheelUp = up;
+        return input;
+    }
     friend bool operator==(const PointerInput&, const PointerInput&) = default;
 };
 

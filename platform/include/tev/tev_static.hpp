@@ -57,6 +57,10 @@ class TevStatic : public Window {
     bool AutoSize = false;
     bool ClipChildren = false;
     bool visible = true;
+    // Whether Tab and a press of the mouse give the control the keyboard focus (once created
+    // and showing). Off for a static control; a control that uses keys turns it on in its
+    // Init, and its owner may turn it off again to keep the control out of the focus chain.
+    bool AcceptsFocus = false;
 
     static std::unique_ptr<TevStatic> New(Window* oParent = nullptr, Window* oOwner = nullptr,
                                           std::optional<PositionPair> aPos = std::nullopt,
@@ -101,6 +105,7 @@ class TevStatic : public Window {
 
     void paintLook(Surface& frame, const Region& clip) override;
     bool clipsChildren() const override { return ClipChildren; }
+    bool acceptsFocus() const override { return AcceptsFocus && created_; }
     DrawTarget drawTarget() override;
 
   protected:

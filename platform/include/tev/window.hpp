@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tev/geometry.hpp"
+#include "tev/keys.hpp"
 #include "tev/message_param.hpp"
 #include "tev/region.hpp"
 
@@ -48,7 +49,8 @@ class Window {
     virtual ~Window();
 
     // The one door for events. Mouse event codes go to LbDown, LbUp, lbClick and Motion with
-    // the position relative to this window; every other code is passed over.
+    // the position relative to this window, the wheel to Wheel, a key to KeyDown; every other
+    // code is passed over.
     virtual Window& HandleEvent(EventCode nEvent, const MessageParam& mp1 = {},
                                 const MessageParam& mp2 = {});
     // Mouse callbacks, doing nothing by default; controls override them.
@@ -56,6 +58,19 @@ class Window {
     virtual Window& LbUp(PositionPair aPos);
     virtual Window& lbClick(PositionPair aPos);
     virtual Window& Motion(PositionPair aPos);
+    // The wheel turned by aNotches {right, up} with the pointer at aPos. By default the
+    // parent gets it, at the same point in its own coordinates, so a wheel over a control's
+    // child reaches the control.
+    virtual Window& Wheel(PositionPair aPos, PositionPair aNotches);
+    // A key pressed while this window holds the keyboard focus; by default it is passed over.
+    virtual Window& KeyDown(Key nKey, KeyModifiers aModifiers);
+
+    // Whether Tab and a press of the left button may give this window the keyboard focus.
+    virtual bool acceptsFocus() const { return false; }
+    // Whether this window holds the keyboard focus, and whether the focus should show on it:
+    // only once the keyboard has moved or used it, until the next press of the mouse.
+    bool hasFocus() const;
+    bool showsFocus() const;
 
     // A watch that tells, after a call that may run an owner's code, whether this window
     // still exists.
