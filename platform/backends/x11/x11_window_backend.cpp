@@ -21,11 +21,28 @@ namespace {
 
 constexpr std::uint8_t kLeftButton = 1;
 
+// The wheel comes as presses of buttons 4 and 5 (up, down) and 6 and 7 (left, right), one a
+// notch; their releases mean nothing. Answers the notches to the right and up.
+std::pair<int, int> wheelNotches(std::uint8_t button) {
+    switch (button) {
+        case 4:
+            return {0, 1};
+        case 5:
+            return {0, -1};
+        case 6:
+            return {-1, 0};
+        case 7:
+            return {1, 0};
+        default:
+            return {0, 0};
+    }
+}
+
 // The pointer events the window itself selects; a grab selects its own.
 constexpr std::uint32_t kWindowEvents =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE |
-    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-    XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+    XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
 constexpr std::uint16_t kGrabEvents =
     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
 
@@ -50,7 +67,9 @@ std::string capitalised(std::string name) {
 }  // namespace
 
 X11WindowBackend::X11WindowBackend(const std::string& title, std::optional<int> requestedScale)
-    : placement_(choosePlacement(connection_, requestedScale)), pointer_(placement_.scale) {
+    : placement_(choosePlacement(connection_, requestedScale)),
+      pointer_(placement_.scale),
+      keyboard_(connection_.get()) {
     if (!placement_.note.empty()) {
         std::cerr << title << ": " << placement_.note << std::endl;
     }
@@ -238,6 +257,8 @@ void X11WindowBackend::handle(const xcb_generic_event_t& event, const Surface& f
             lastPointer_ = {press.event_x, press.event_y};
             if (press.detail == kLeftButton) {
                 pointer_.press(press.event_x, press.event_y, input);
+            } else if (const auto [right, up] = wheelNotches(press.detail); right != 0 || up != 0) {
+                pointer_.wheel(press.event_x, press.event_y, right, up, input);
             }
             break;
         }
@@ -276,15 +297,31 @@ void X11WindowBackend::handle(const xcb_generic_event_t& event, const Surface& f
         }
         case XCB_FOCUS_OUT: {
             // Focus moving between the window's own parts, or around another client's
-            // keyboard grab (a global shortcut), leaves the mouse alone.
+            // keyboard grab (a global shortcut), leaves the mouse alone. So does focus that
+            // came to the window with the pointer and now comes to it for good: the server
+            // reports that as a focus-out too, followed by a focus-in, hence the question.
             const auto& focus = reinterpret_cast<const xcb_focus_out_event_t&>(event);
             if (focus.detail != XCB_NOTIFY_DETAIL_INFERIOR &&
                 (focus.mode == XCB_NOTIFY_MODE_NORMAL ||
-                 focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED)) {
+                 focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED) &&
+                !hasFocus()) {
                 pointer_.mouseTakenAway(input);
             }
             break;
         }
+        case XCB_KEY_PRESS:
+            // Held keys repeat, so holding an arrow key keeps a slider moving.
+            if (const std::optional<PointerInput> key =
+                    keyboard_.translate(reinterpret_cast<const xcb_key_press_event_t&>(event))) {
+                input.push_back(*key);
+            }
+            break;
+        case XCB_MAPPING_NOTIFY:
+            if (reinterpret_cast<const xcb_mapping_notify_event_t&>(event).request ==
+                XCB_MAPPING_KEYBOARD) {
+                keyboard_.mappingChanged();
+            }
+            break;
         case XCB_UNMAP_NOTIFY:
             // Hidden or iconified (a window manager unmaps an iconified window).
             pointer_.mouseTakenAway(input);
@@ -306,6 +343,12 @@ void X11WindowBackend::handle(const xcb_generic_event_t& event, const Surface& f
         default:
             break;
     }
+}
+
+bool X11WindowBackend::hasFocus() const {
+    const XcbPointer<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(
+        connection_.get(), xcb_get_input_focus(connection_.get()), nullptr));
+    return reply != nullptr && reply->focus == window_;
 }
 
 void X11WindowBackend::raiseProtocolError(const xcb_generic_error_t& error) const {

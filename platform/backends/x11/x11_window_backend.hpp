@@ -13,6 +13,7 @@
 #include "window_placement.hpp"
 #include "x11_connection.hpp"
 #include "x11_frame_presenter.hpp"
+#include "x11_keys.hpp"
 
 namespace tev {
 
@@ -49,6 +50,8 @@ class X11WindowBackend : public Backend {
     void handle(const xcb_generic_event_t& event, const Surface& frame,
                 std::vector<PointerInput>& input);
     void showExposed(const Surface& frame, const xcb_expose_event_t& expose);
+    // Whether the keyboard focus is on the window now.
+    bool hasFocus() const;
     [[noreturn]] void raiseProtocolError(const xcb_generic_error_t& error) const;
 
     X11Connection connection_;
@@ -58,6 +61,7 @@ class X11WindowBackend : public Backend {
     xcb_atom_t wmDeleteWindow_ = XCB_ATOM_NONE;
     std::unique_ptr<X11FramePresenter> presenter_;
     PointerTranslator pointer_;
+    X11Keyboard keyboard_;
     // Where the last pointer event happened, in window pixels.
     std::optional<std::pair<int, int>> lastPointer_;
     bool shown_ = false;

@@ -1,0 +1,109 @@
+#include "x11_keys.hpp"
+
+#include "x11_connection.hpp"
+
+namespace tev {
+
+namespace {
+
+// Keysyms of the keys the platform names (the X protocol's fixed values).
+enum Keysym : std::uint32_t {
+    IsoLeftTab = 0xfe20,
+    TabSymbol = 0xff09,
+    Return = 0xff0d,
+    EscapeSymbol = 0xff1b,
+    HomeSymbol = 0xff50,
+    LeftSymbol = 0xff51,
+    UpSymbol = 0xff52,
+    RightSymbol = 0xff53,
+    DownSymbol = 0xff54,
+    Prior = 0xff55,
+    Next = 0xff56,
+    EndSymbol = 0xff57,
+    KeypadEnter = 0xff8d,
+};
+
+}  // namespace
+
+std::optional<Key> keyOfKeysym(std::uint32_t keysym) {
+    switch (keysym) {
+        case TabSymbol:
+        case IsoLeftTab:
+            return Key::Tab;
+        case Return:
+        case KeypadEnter:
+            return Key::Enter;
+        case EscapeSymbol:
+            return Key::Escape;
+        case ' ':
+            return Key::Space;
+        case LeftSymbol:
+            return Key::Left;
+        case RightSymbol:
+            return Key::Right;
+        case UpSymbol:
+            return Key::Up;
+        case DownSymbol:
+            return Key::Down;
+        case Prior:
+            return Key::PageUp;
+        case Next:
+            return Key::PageDown;
+        case HomeSymbol:
+            return Key::Home;
+        case EndSymbol:
+            return Key::End;
+        default:
+            break;
+    }
+    // The keysyms of Latin letters and digits are their character codes.
+    if ((keysym >= 'a' && keysym <= 'z') || (keysym >= 'A' && keysym <= 'Z') ||
+        (keysym >= '0' && keysym <= '9')) {
+        return characterKey(static_cast<char>(keysym));
+    }
+    return std::nullopt;
+}
+
+void X11Keyboard::fetchTable() {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const XcbPointer<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
+        connection_,
+        xcb_get_keyboard_mapping(
+            connection_, setup->min_keycode,
+            static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
+        nullptr));
+    if (reply == nullptr) {
+        return;
+    }
+    firstKeycode_ = setup->min_keycode;
+    symbolsPerKeycode_ = reply->keysyms_per_keycode;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply.get());
+    symbols_.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
+}
+
+std::uint32_t X11Keyboard::symbolOf(std::uint8_t keycode, std::uint16_t state) {
+    if (symbols_.empty()) {
+        fetchTable();
+    }
+    const std::size_t first =
+        static_cast<std::size_t>(keycode - firstKeycode_) * symbolsPerKeycode_;
+    if (keycode < firstKeycode_ || symbolsPerKeycode_ == 0 || first >= symbols_.size()) {
+        return 0;
+    }
+    const std::uint32_t plain = symbols_[first];
+    const std::uint32_t shifted = symbolsPerKeycode_ > 1 ? symbols_[first + 1] : 0;
+    return (state & XCB_MOD_MASK_SHIFT) != 0 && shifted != 0 ? shifted : plain;
+}
+
+std::optional<PointerInput> X11Keyboard::translate(const xcb_key_press_event_t& press) {
+    const std::optional<Key> key = keyOfKeysym(symbolOf(press.detail, press.state));
+    if (!key) {
+        return std::nullopt;
+    }
+    // Alt is the first of the extra modifiers on every common keyboard mapping.
+    return PointerInput::keyPress(
+        *key, {(press.state & XCB_MOD_MASK_SHIFT) != 0, (press.state & XCB_MOD_MASK_CONTROL) != 0,
+               (press.state & XCB_MOD_MASK_1) != 0});
+}
+
+}  // namespace tev
