@@ -1,6 +1,8 @@
 #include "desktop.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "support/golden.hpp"
@@ -9,10 +11,6 @@
 namespace tev::e2e {
 
 namespace {
-
-// Big enough for the window at scale 2 with room around it for the pointer to leave it.
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1200;
 
 using Clock = std::chrono::steady_clock;
 
@@ -49,6 +47,14 @@ void writeDiff(const Screenshot& actual, const Surface& expected, const std::str
 }  // namespace
 
 std::vector<std::string> programEnvironment(std::vector<std::string> extra) {
+    // Set but empty counts as not set.
+    for (const char* scaleSetting : {"GDK_SCALE=", "QT_SCALE_FACTOR="}) {
+        const std::string name = std::string(scaleSetting).substr(0, std::strlen(scaleSetting) - 1);
+        if (std::none_of(extra.begin(), extra.end(),
+                         [&](const std::string& entry) { return entry.starts_with(name + "="); })) {
+            extra.push_back(scaleSetting);
+        }
+    }
     extra.push_back("LSAN_OPTIONS=suppressions=" TEV_E2E_LSAN_SUPPRESSIONS ":print_suppressions=0");
     return extra;
 }
@@ -66,8 +72,22 @@ std::string testFileName(const std::string& suffix) {
     return testing::outputPath(name);
 }
 
-Desktop::Desktop()
-    : server_(std::make_unique<XvfbServer>(kScreenWidth, kScreenHeight, testFileName(".xvfb.log"))),
+const std::string& platformUnderTest() {
+    static const std::string platform = [] {
+        const char* chosen = std::getenv("TEV_E2E_PLATFORM");
+        return std::string(chosen != nullptr && *chosen != '\0' ? chosen : "auto");
+    }();
+    return platform;
+}
+
+std::vector<std::string> onPlatformUnderTest(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin() + 1, {"--platform", platformUnderTest()});
+    return arguments;
+}
+
+Desktop::Desktop(ScreenSize screen, const std::vector<std::string>& serverArguments)
+    : server_(std::make_unique<XvfbServer>(screen.width, screen.height, testFileName(".xvfb.log"),
+                                           serverArguments)),
       client_(std::make_unique<XClient>(server_->display())) {}
 
 Desktop::~Desktop() {
@@ -76,9 +96,12 @@ Desktop::~Desktop() {
     server_.reset();
 }
 
-ChildProcess& Desktop::start(const std::vector<std::string>& arguments) {
-    programs_.push_back(
-        std::make_unique<ChildProcess>(arguments, programEnvironment({"DISPLAY=" + display()})));
+ChildProcess& Desktop::start(const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment) {
+    std::vector<std::string> extra = environment;
+    extra.push_back("DISPLAY=" + display());
+    programs_.push_back(std::make_unique<ChildProcess>(onPlatformUnderTest(arguments),
+                                                       programEnvironment(std::move(extra))));
     return *programs_.back();
 }
 

@@ -22,22 +22,38 @@ inline const std::string kMixer = TEV_E2E_MIXER;
 inline const std::string kSliderProbe = TEV_E2E_SLIDER_PROBE;
 
 // The environment of a program under test: `extra` (NAME=VALUE), and the leak suppressions
-// that the sanitizer build needs for system libraries the programs load.
+// that the sanitizer build needs for system libraries the programs load. The desktop's scale
+// settings of the test's own environment are cleared.
 std::vector<std::string> programEnvironment(std::vector<std::string> extra = {});
+
+// The window backend the tests run against: TEV_E2E_PLATFORM (x11 or sdl; the build runs
+// every test once for each), or auto when it is not set.
+const std::string& platformUnderTest();
+// A program's command line with `--platform` of the backend under test.
+std::vector<std::string> onPlatformUnderTest(std::vector<std::string> arguments);
+
+// The screen of a test's X server: big enough for the window at scale 2 with room around it
+// for the pointer to leave it.
+struct ScreenSize {
+    int width = 1920;
+    int height = 1200;
+};
 
 // A desktop for one test: an X server of its own (no window manager), the test's connection
 // to it, and the programs the test starts on it. Everything ends with the object, in the
 // right order, also when the test fails half-way.
 class Desktop {
   public:
-    Desktop();
+    explicit Desktop(ScreenSize screen = {}, const std::vector<std::string>& serverArguments = {});
     ~Desktop();
 
     const std::string& display() const { return server_->display(); }
     XClient& x() { return *client_; }
 
-    // Starts a program with DISPLAY set to this desktop.
-    ChildProcess& start(const std::vector<std::string>& arguments);
+    // Starts a program with DISPLAY set to this desktop, on the backend under test, with
+    // `environment` (NAME=VALUE) added.
+    ChildProcess& start(const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment = {});
     // Waits until the program shows a window titled `title`; answers it, or nothing when the
     // program ended or nothing showed within `limit`.
     std::optional<XWindowId> waitForWindow(ChildProcess& program, const std::string& title,

@@ -48,7 +48,7 @@ void PrintTo(const NoDisplayCase& noDisplay, std::ostream* out) {
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithStatusTwo) {
-    ChildProcess mixer({kMixer}, programEnvironment(GetParam().environment));
+    ChildProcess mixer(onPlatformUnderTest({kMixer}), programEnvironment(GetParam().environment));
     EXPECT_EQ(mixer.waitForExit(seconds(20)), 2);
     EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
     EXPECT_NE(mixer.errors().find("cannot open"), std::string::npos) << mixer.errors();
@@ -63,17 +63,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoDisplayTest,
                              return std::string(info.param.name);
                          });
 
-TEST(DisplayLoss, ServerEndingUnderTheProgramGivesOneLineAndStatusTwo) {
-    Desktop desktop;
-    ChildProcess& mixer = desktop.start({kMixer});
-    const std::optional<XWindowId> id = desktop.waitForWindow(mixer, "slidrgb");
-    ASSERT_TRUE(id) << mixer.errors();
+// An X authority file with one key, in the file's format: each field a 2-byte big-endian
+// length (the family a number) and its bytes.
+void writeAuthority(const std::string& path, const std::string& key) {
+    std::ofstream file(path, std::ios::binary);
+    auto field = [&](const std::string& bytes) {
+        file.put(static_cast<char>(bytes.size() >> 8)).put(static_cast<char>(bytes.size()));
+        file << bytes;
+    };
+    file.put(1).put(0);  // FamilyLocal, 256
+    field("anyhost");
+    field("0");
+    field("MIT-MAGIC-COOKIE-1");
+    field(key);
+}
 
-    desktop.killServer();
-    EXPECT_EQ(mixer.waitForExit(seconds(10)), 2) << mixer.errors();
+// A display whose server refuses the program (it wants a key the program does not have):
+// one line, with the server's reason in it, and status 2.
+TEST(NoDisplay, AServerThatRefusesTheConnectionGivesOneLineAndStatusTwo) {
+    const std::string serverKeys = testFileName(".server-keys");
+    const std::string programKeys = testFileName(".program-keys");
+    writeAuthority(serverKeys, "0123456789abcdef");
+    writeAuthority(programKeys, "fedcba9876543210");
+    XvfbServer server(640, 480, testFileName(".xvfb.log"), {"-auth", serverKeys});
+    ChildProcess mixer(
+        onPlatformUnderTest({kMixer}),
+        programEnvironment({"DISPLAY=" + server.display(), "XAUTHORITY=" + programKeys}));
+    EXPECT_EQ(mixer.waitForExit(seconds(20)), 2);
     EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
-    EXPECT_NE(mixer.errors().find("lost the connection to the display"), std::string::npos)
-        << mixer.errors();
+    EXPECT_NE(mixer.errors().find("cannot open"), std::string::npos) << mixer.errors();
+    EXPECT_NE(mixer.errors().find("--platform offscreen"), std::string::npos) << mixer.errors();
+}
+
+// The X server ends (crashes) while the program waits, and in the middle of a drag, when the
+// program holds a grab of the pointer.
+TEST(DisplayLoss, ServerEndingUnderTheProgramGivesOneLineAndStatusTwo) {
+    for (const bool inADrag : {false, true}) {
+        SCOPED_TRACE(inADrag ? "in a drag" : "idle");
+        Desktop desktop;
+        ChildProcess& mixer = desktop.start({kMixer});
+        const std::optional<XWindowId> id = desktop.waitForWindow(mixer, "slidrgb");
+        ASSERT_TRUE(id) << mixer.errors();
+        if (inADrag) {
+            ProgramWindow window(desktop.x(), *id, 1);
+            window.press(110, 180);
+            // The red knob shows pressed: the drag is under way.
+            const auto deadline = std::chrono::steady_clock::now() + seconds(10);
+            while (!(window.capture().at(107, 173) == Rgb{128, 128, 128}) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            window.move(150, 180);
+        }
+
+        desktop.killServer();
+        EXPECT_EQ(mixer.waitForExit(seconds(10)), 2) << mixer.errors();
+        EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
+        EXPECT_NE(mixer.errors().find("lost the connection to the display"), std::string::npos)
+            << mixer.errors();
+    }
 }
 
 // Another client destroys the program's window, or has the server close the program's

@@ -38,6 +38,8 @@ struct Interruption {
     // What the system does in the middle of the drag; nothing for a drag left alone.
     std::function<void(XClient&, XWindowId)> interrupt;
     std::vector<std::string> callbacks;
+    // What the desktop does to the window before the drag, if anything.
+    std::function<void(XClient&, XWindowId)> prepare = nullptr;
 };
 
 // The probe's thumb starts centred on (110, 180); its cells are 18 pixels wide from x = 110,
@@ -50,6 +52,12 @@ const Interruption kInterruptions[] = {
     {"WindowIsHidden",
      [](XClient& x, XWindowId window) { x.hide(window); },
      {"BeginTrack", "Track 3", "EndTrack"}},
+    // The window stays mapped, but its frame is hidden: the server ends the program's grab
+    // and says so only with a crossing event, and the release goes elsewhere.
+    {"GrabBrokenByAnotherClient",
+     [](XClient& x, XWindowId) { x.hideFrame(); },
+     {"BeginTrack", "Track 3", "EndTrack"},
+     [](XClient& x, XWindowId window) { x.putInFrame(window); }},
 };
 
 // Names the case in test listings and failure messages.
@@ -65,6 +73,9 @@ TEST_P(DragInterruptionTest, EveryBeginTrackIsFollowedByExactlyOneEndTrack) {
     ChildProcess& probe = desktop.start({kSliderProbe});
     const std::optional<XWindowId> id = desktop.waitForWindow(probe, "slider_probe");
     ASSERT_TRUE(id) << probe.errors();
+    if (interruption.prepare) {
+        interruption.prepare(desktop.x(), *id);
+    }
     ProgramWindow window(desktop.x(), *id, 1);
     auto printed = [&](const std::string& line) {
         return probe.waitForOutput(

@@ -261,6 +261,92 @@ void XClient::show(XWindowId window) {
     sync();
 }
 
+std::optional<std::string> XClient::textProperty(XWindowId window, const std::string& name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name.c_str(), False), 0, 1 << 16,
+                           False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) != Success ||
+        type == 0) {
+        return std::nullopt;
+    }
+    std::string text(reinterpret_cast<const char*>(data), format == 8 ? count : 0);
+    XFree(data);
+    return text;
+}
+
+std::vector<long> XClient::numberProperty(XWindowId window, const std::string& name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> numbers;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name.c_str(), False), 0, 1 << 16,
+                           False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) != Success ||
+        type == 0) {
+        return numbers;
+    }
+    // Xlib hands 32-bit properties over as longs.
+    if (format == 32) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        numbers.assign(values, values + count);
+    }
+    XFree(data);
+    return numbers;
+}
+
+XClient::SizeLimits XClient::sizeLimits(XWindowId window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    SizeLimits limits;
+    if (XGetWMNormalHints(display_, window, &hints, &supplied) != 0) {
+        if ((hints.flags & PMinSize) != 0) {
+            limits.minWidth = hints.min_width;
+            limits.minHeight = hints.min_height;
+        }
+        if ((hints.flags & PMaxSize) != 0) {
+            limits.maxWidth = hints.max_width;
+            limits.maxHeight = hints.max_height;
+        }
+    }
+    return limits;
+}
+
+void XClient::setResources(const std::string& resources) {
+    XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    sync();
+}
+
+void XClient::setWorkArea(const ScreenRect& area) {
+    const long values[] = {area.x, area.y, area.width, area.height};
+    XChangeProperty(display_, DefaultRootWindow(display_),
+                    XInternAtom(display_, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values), 4);
+    sync();
+}
+
+void XClient::putInFrame(XWindowId window) {
+    const ScreenRect at = placement(window);
+    frameWindow_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), at.x, at.y,
+                                       static_cast<unsigned>(at.width),
+                                       static_cast<unsigned>(at.height), 0, 0, 0);
+    XReparentWindow(display_, window, frameWindow_, 0, 0);
+    XMapWindow(display_, frameWindow_);
+    sync();
+}
+
+void XClient::hideFrame() {
+    XUnmapWindow(display_, frameWindow_);
+    sync();
+}
+
 std::string XClient::takeErrors() {
     sync();
     return std::exchange(gErrors, std::string());

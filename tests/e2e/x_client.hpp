@@ -82,6 +82,32 @@ class XClient {
     void hide(XWindowId window);
     void show(XWindowId window);
 
+    // What a window says about itself to a window manager: a property's raw bytes (8-bit
+    // properties such as WM_NAME or WM_CLASS) or its numbers (32-bit ones such as
+    // _NET_WM_PID); nothing when the window has no such property.
+    std::optional<std::string> textProperty(XWindowId window, const std::string& name);
+    std::vector<long> numberProperty(XWindowId window, const std::string& name);
+    // The least and the largest size in WM_NORMAL_HINTS, {0, 0, 0, 0} where unset.
+    struct SizeLimits {
+        int minWidth = 0;
+        int minHeight = 0;
+        int maxWidth = 0;
+        int maxHeight = 0;
+    };
+    SizeLimits sizeLimits(XWindowId window);
+
+    // What a desktop sets on the root window before programs start: the resource database
+    // (RESOURCE_MANAGER, "Xft.dpi:\t192\n") and the work area (_NET_WORKAREA) left free by
+    // panels.
+    void setResources(const std::string& resources);
+    void setWorkArea(const ScreenRect& area);
+
+    // Puts the window into a frame window of the test's own, as a reparenting window manager
+    // does; hideFrame unmaps that frame, which makes the program's window unviewable without
+    // unmapping it, and so breaks a pointer grab the program holds.
+    void putInFrame(XWindowId window);
+    void hideFrame();
+
     // Answers the X errors seen so far (an Xlib error would otherwise end the test).
     std::string takeErrors();
 
@@ -90,6 +116,7 @@ class XClient {
 
     _XDisplay* display_;
     XWindowId focusWindow_ = 0;
+    XWindowId frameWindow_ = 0;
 };
 
 }  // namespace tev::e2e

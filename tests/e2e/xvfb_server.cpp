@@ -33,7 +33,8 @@ class Descriptor {
 
 }  // namespace
 
-XvfbServer::XvfbServer(int width, int height, const std::string& logFile) {
+XvfbServer::XvfbServer(int width, int height, const std::string& logFile,
+                       const std::vector<std::string>& extraArguments) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe for Xvfb's display number failed");
@@ -41,10 +42,11 @@ XvfbServer::XvfbServer(int width, int height, const std::string& logFile) {
     Descriptor readEnd(ends[0]);
     Descriptor writeEnd(ends[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten",
-                                 "tcp", "-noreset"},
-        std::vector<std::string>{}, logFile, writeEnd.get());
+    std::vector<std::string> arguments{"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                       screen, "-nolisten",  "tcp", "-noreset"};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    process_ = std::make_unique<ChildProcess>(arguments, std::vector<std::string>{}, logFile,
+                                              writeEnd.get());
     writeEnd.reset();
 
     // Xvfb writes the display number and a newline once it accepts connections.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/child_process.hpp"
 
@@ -16,8 +17,9 @@ using testing::ChildProcess;
 class XvfbServer {
   public:
     // Raises std::runtime_error when Xvfb cannot be started or does not report in time.
-    // The server's own messages go to `logFile`.
-    XvfbServer(int width, int height, const std::string& logFile);
+    // The server's own messages go to `logFile`; `extraArguments` go on its command line.
+    XvfbServer(int width, int height, const std::string& logFile,
+               const std::vector<std::string>& extraArguments = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

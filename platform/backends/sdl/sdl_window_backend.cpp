@@ -10,6 +10,8 @@
 
 #include "sdl_backend.hpp"
 #include "sdl_keys.hpp"
+#include "sdl_x11_grab.hpp"
+#include "stderr_capture.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
 #include "window_placement.hpp"
@@ -75,8 +77,14 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
     // Before SDL connects: SDL keeps the error handler it finds and puts it back when it
     // closes its connections, which is when a late error would arrive.
     installX11ErrorHandlers(title);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        raiseNoDisplay("cannot open the display", SDL_GetError());
+    // The X library writes a server's reason for refusing the connection to stderr itself;
+    // it belongs in the program's one line.
+    StderrCapture serverReason;
+    const bool initialised = SDL_Init(SDL_INIT_VIDEO) == 0;
+    const std::string reason = serverReason.restoreAndRead();
+    if (!initialised) {
+        raiseNoDisplay("cannot open the display",
+                       SDL_GetError() + (reason.empty() ? "" : " (" + reason + ")"));
     }
     // On X11 the window surface is plain memory that SDL puts on the screen with shared-memory
     // images. SDL's default would copy it into an OpenGL texture instead, which on machines
@@ -268,6 +276,12 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
             pointer_.motion(event.motion.x, event.motion.y,
                             (event.motion.state & SDL_BUTTON_LMASK) != 0, input);
             break;
+        case SDL_SYSWMEVENT:
+            // Only asked for during a drag (see captureChanged).
+            if (pointer_.leftButtonDown() && pointerGrabBroken(*event.syswm.msg, window_)) {
+                pointer_.mouseTakenAway(input);
+            }
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
@@ -309,6 +323,9 @@ void SdlWindowBackend::captureChanged(bool held) {
     // window and its release arrives wherever it happens. SDL refuses it while the window
     // has no focus; the drag then still ends through the lost-capture report.
     SDL_CaptureMouse(held ? SDL_TRUE : SDL_FALSE);
+    // The system's own events show when a server ends the grab by itself; SDL wraps each one
+    // in an event of its own, so they are asked for only while a drag needs them.
+    SDL_EventState(SDL_SYSWMEVENT, held ? SDL_ENABLE : SDL_DISABLE);
 }
 
 std::unique_ptr<Backend> makeWindowBackend(const std::string& title,

@@ -1,10 +1,9 @@
 #include "x11_connection.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <vector>
 
+#include "stderr_capture.hpp"
 #include "tev/backend.hpp"
 #include "x_server_probe.hpp"
 
@@ -30,59 +29,6 @@ std::string connectionErrorText(int error) {
     }
 }
 
-// libxcb writes the reason a server refuses a connection straight to stderr, without a
-// newline. The program says it in its own one line instead: during the connect, stderr goes
-// to a file whose text is read back afterwards.
-class StderrCapture {
-  public:
-    StderrCapture() : file_(std::tmpfile()) {
-        std::fflush(stderr);
-        if (file_ != nullptr) {
-            saved_ = ::dup(STDERR_FILENO);
-            if (saved_ >= 0) {
-                ::dup2(::fileno(file_), STDERR_FILENO);
-            }
-        }
-    }
-    ~StderrCapture() {
-        restore();
-        if (file_ != nullptr) {
-            std::fclose(file_);
-        }
-    }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-
-    // Puts stderr back and answers what was written meanwhile, on one line.
-    std::string restoreAndRead() {
-        restore();
-        std::string text;
-        if (file_ == nullptr) {
-            return text;
-        }
-        std::rewind(file_);
-        for (int c; (c = std::fgetc(file_)) != EOF;) {
-            text += c == '\n' || c == '\r' ? ' ' : static_cast<char>(c);
-        }
-        while (!text.empty() && text.back() == ' ') {
-            text.pop_back();
-        }
-        return text;
-    }
-
-  private:
-    void restore() {
-        if (saved_ >= 0) {
-            ::dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
-            saved_ = -1;
-        }
-    }
-
-    std::FILE* file_;
-    int saved_ = -1;
-};
-
 }  // namespace
 
 X11Connection::X11Connection() {
@@ -92,6 +38,8 @@ X11Connection::X11Connection() {
     }
     displayName_ = display;
     int screenNumber = 0;
+    // libxcb writes the reason a server refuses a connection straight to stderr, without a
+    // newline; the program says it in its own one line instead.
     StderrCapture serverReason;
     connection_ = xcb_connect(display, &screenNumber);
     const std::string reason = serverReason.restoreAndRead();

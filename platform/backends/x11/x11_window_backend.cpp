@@ -286,11 +286,15 @@ void X11WindowBackend::handle(const xcb_generic_event_t& event, const Surface& f
         case XCB_ENTER_NOTIFY:
         case XCB_LEAVE_NOTIFY: {
             // A grab of the pointer, the program's or the one a press makes by itself, ended
-            // without the program's asking while the button is still down: the window became
-            // unviewable, or something in the server broke the grab. The release will go
-            // elsewhere, so the drag ends now.
+            // without the program's asking while the button is still down: the release will
+            // go elsewhere, so the drag ends now. The server says so with a crossing event
+            // of the ungrab mode; but when the grab ends because the window became
+            // unviewable (another client unmapped a window it sits in), the pointer only
+            // seems to leave, and only the window's state tells.
             const auto& crossing = reinterpret_cast<const xcb_enter_notify_event_t&>(event);
-            if (crossing.mode == XCB_NOTIFY_MODE_UNGRAB && pointer_.leftButtonDown()) {
+            if (pointer_.leftButtonDown() &&
+                (crossing.mode == XCB_NOTIFY_MODE_UNGRAB ||
+                 ((event.response_type & 0x7F) == XCB_LEAVE_NOTIFY && !viewable()))) {
                 pointer_.mouseTakenAway(input);
             }
             break;
@@ -343,6 +347,12 @@ void X11WindowBackend::handle(const xcb_generic_event_t& event, const Surface& f
         default:
             break;
     }
+}
+
+bool X11WindowBackend::viewable() const {
+    const XcbPointer<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+        connection_.get(), xcb_get_window_attributes(connection_.get(), window_), nullptr));
+    return reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 bool X11WindowBackend::hasFocus() const {

@@ -50,6 +50,8 @@ class X11WindowBackend : public Backend {
     void handle(const xcb_generic_event_t& event, const Surface& frame,
                 std::vector<PointerInput>& input);
     void showExposed(const Surface& frame, const xcb_expose_event_t& expose);
+    // Whether the window is viewable now: mapped, and so are the windows it sits in.
+    bool viewable() const;
     // Whether the keyboard focus is on the window now.
     bool hasFocus() const;
     [[noreturn]] void raiseProtocolError(const xcb_generic_error_t& error) const;
