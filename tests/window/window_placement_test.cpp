@@ -1,0 +1,111 @@
+// The window's scale and place on the screen, without a display: the desktop's dpi setting
+// read from the resource database, the environment's factors, and the fit into the work
+// area.
+#include "window_placement.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace tev {
+namespace {
+
+TEST(XftDpi, IsReadFromTheResourceDatabase) {
+    struct Case {
+        const char* resources;
+        std::optional<double> dpi;
+    };
+    const Case cases[] = {
+        {"Xft.dpi:\t192\n", 192.0},
+        {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144.0},
+        // The last one wins, as in any resource file; no newline at the end.
+        {"Xft.dpi:\t96\nXft.dpi:\t120", 120.0},
+        {"Xft.dpi:  168.5  \n", 168.5},
+        {"", std::nullopt},
+        {"Xft.dpi:\tlarge\n", std::nullopt},
+        {"Xft.dpi:\t-96\n", std::nullopt},
+        // Another program's resource of the same last name is not the desktop's.
+        {"xterm*Xft.dpi:\t300\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(xftDpiFromResources(c.resources), c.dpi) << c.resources;
+    }
+}
+
+TEST(DesktopScale, TakesTheEnvironmentFirstThenTheDpiInWholeSteps) {
+    struct Case {
+        const char* name;
+        DesktopScaleSettings settings;
+        int scale;
+    };
+    const Case cases[] = {
+        {"nothing set", {}, 1},
+        {"96 dpi", {96.0, {}, {}}, 1},
+        {"120 dpi", {120.0, {}, {}}, 1},
+        {"144 dpi, a half step, rounds down", {144.0, {}, {}}, 1},
+        {"168 dpi", {168.0, {}, {}}, 2},
+        {"192 dpi", {192.0, {}, {}}, 2},
+        {"288 dpi", {288.0, {}, {}}, 3},
+        {"72 dpi never below 1", {72.0, {}, {}}, 1},
+        {"GDK_SCALE before the dpi", {96.0, "2", {}}, 2},
+        {"GDK_SCALE not a whole number is ignored", {192.0, "1.5", {}}, 2},
+        {"QT_SCALE_FACTOR", {{}, {}, "2.0"}, 2},
+        {"QT_SCALE_FACTOR after GDK_SCALE", {{}, "3", "2"}, 3},
+        {"no more than 8", {{}, "12", {}}, 8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(desktopScale(c.settings), c.scale) << c.name;
+    }
+}
+
+TEST(PlaceWindow, FitsTheWorkAreaAndSaysSoOnlyForAnExplicitScale) {
+    struct Case {
+        const char* name;
+        std::optional<int> requested;
+        int desktop;
+        ScreenArea workArea;
+        ScreenArea expected;
+        bool note;
+    };
+    const Case cases[] = {
+        {"scale 1 centred", std::nullopt, 1, {0, 0, 1920, 1200}, {640, 400, 640, 400}, false},
+        {"scale 2 fits", 2, 1, {0, 0, 1920, 1200}, {320, 200, 1280, 800}, false},
+        {"scale 2 on 1024x768", 2, 1, {0, 0, 1024, 768}, {192, 184, 640, 400}, true},
+        {"scale 3 on 1920x1080 becomes 2", 3, 1, {0, 0, 1920, 1080}, {320, 140, 1280, 800}, true},
+        {"exactly the work area", 2, 1, {0, 0, 1280, 800}, {0, 0, 1280, 800}, false},
+        {"centred in the work area, not the screen",
+         std::nullopt,
+         1,
+         {100, 50, 1000, 600},
+         {280, 150, 640, 400},
+         false},
+        {"desktop scale clamped without a word",
+         std::nullopt,
+         3,
+         {0, 0, 1024, 768},
+         {192, 184, 640, 400},
+         false},
+        {"explicit scale beats the desktop's",
+         1,
+         2,
+         {0, 0, 1920, 1200},
+         {640, 400, 640, 400},
+         false},
+        {"a screen smaller than the window keeps its corner on it",
+         std::nullopt,
+         1,
+         {10, 20, 600, 300},
+         {10, 20, 640, 400},
+         false},
+    };
+    for (const Case& c : cases) {
+        const WindowPlacement placement = placeWindow(640, 400, c.requested, c.desktop, c.workArea);
+        EXPECT_EQ(placement.area, c.expected) << c.name;
+        EXPECT_EQ(placement.scale, c.expected.width / 640) << c.name;
+        EXPECT_EQ(!placement.note.empty(), c.note) << c.name << ": " << placement.note;
+    }
+}
+
+}  // namespace
+}  // namespace tev
