@@ -18,7 +18,7 @@ for acceleration in 0 1; do
   name=$([ "$acceleration" = 0 ] && echo software || echo opengl)
   for _ in $(seq "$runs"); do
     start=$(date +%s%N)
-    SDL_FRAMEBUFFER_ACCELERATION=$acceleration "$mixer" --platform window &
+    SDL_FRAMEBUFFER_ACCELERATION=$acceleration "$mixer" --platform sdl &
     pid=$!
     for _ in $(seq 2000); do
       xwininfo -name slidrgb 2>/dev/null | grep -q IsViewable && break
