@@ -61,8 +61,12 @@ std::vector<std::string> programEnvironment(std::vector<std::string> extra) {
 
 std::string testFileName(const std::string& suffix) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name()
-                                       : std::string("e2e");
+    // The backend's name first: the same test runs against each backend (and X11 over
+    // PutImage too), maybe at once.
+    const char* noSharedMemory = std::getenv("TEV_X11_NO_SHM");
+    std::string name = platformUnderTest() + (noSharedMemory != nullptr ? "-putimage." : ".");
+    name += info != nullptr ? std::string(info->test_suite_name()) + "." + info->name()
+                            : std::string("e2e");
     name += suffix;
     for (char& c : name) {
         if (c == '/' || c == ' ') {
