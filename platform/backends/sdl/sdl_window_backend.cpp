@@ -95,6 +95,7 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
         driver != nullptr && std::string_view(driver) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    SDL_SetEventFilter(keepOnlyCrossingEvents, nullptr);
     // The program reads keys, never keyboard text: no input method needs to run for it.
     SDL_StopTextInput();
 
@@ -324,7 +325,8 @@ void SdlWindowBackend::captureChanged(bool held) {
     // has no focus; the drag then still ends through the lost-capture report.
     SDL_CaptureMouse(held ? SDL_TRUE : SDL_FALSE);
     // The system's own events show when a server ends the grab by itself; SDL wraps each one
-    // in an event of its own, so they are asked for only while a drag needs them.
+    // in an event of its own, so they are asked for only while a drag needs them, and only
+    // the crossing events among them are kept (keepOnlyCrossingEvents).
     SDL_EventState(SDL_SYSWMEVENT, held ? SDL_ENABLE : SDL_DISABLE);
 }
 

@@ -2,6 +2,7 @@
 
 struct SDL_SysWMmsg;
 struct SDL_Window;
+union SDL_Event;
 
 namespace tev {
 
@@ -10,5 +11,10 @@ namespace tev {
 // mode, or a leave while the window is no longer viewable (another client unmapped a window
 // it sits in). SDL reports neither. False for every other event and on other drivers.
 bool pointerGrabBroken(const SDL_SysWMmsg& message, SDL_Window* window);
+
+// An SDL event filter that lets through, of the X events SDL passes on, only the crossing
+// events pointerGrabBroken looks at: SDL would otherwise queue one more event for every
+// pointer motion of a drag. Every other event passes.
+int keepOnlyCrossingEvents(void* unused, SDL_Event* event);
 
 }  // namespace tev
