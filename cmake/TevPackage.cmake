@@ -24,10 +24,7 @@ if(TARGET tev_x11)
   list(APPEND tev_package_libraries tev_x11)
   set(tev_package_with_x11 ON)
 endif()
-if(TARGET tev_window)
-  list(APPEND tev_package_libraries tev_window)
-  set(tev_package_with_window ON)
-endif()
+
 if(TARGET tev_window_common)
   list(APPEND tev_package_libraries tev_window_common)
 endif()
@@ -41,6 +38,11 @@ install(TARGETS ${tev_package_libraries}
 install(EXPORT tevsliderTargets
         NAMESPACE tev::
         DESTINATION ${TEV_INSTALL_CMAKEDIR})
+
+# The SDL backend's module, loaded by start-up when a program runs on SDL.
+if(TARGET tev_sdl)
+  install(TARGETS tev_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tevslider)
+endif()
 
 # The demo program comes along, so an installed package can be tried at once.
 install(TARGETS slidrgb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -15,8 +15,8 @@
 #include "tev/runtime_error.hpp"
 #include "tev/tev_crt.hpp"
 #include "tev/version.hpp"
-#ifdef TEV_HAVE_WINDOW_BACKEND
-#include "sdl_backend.hpp"
+#ifdef TEV_HAVE_SDL_MODULE
+#include "sdl_module.hpp"
 #endif
 #ifdef TEV_HAVE_X11_BACKEND
 #include "x11_backend.hpp"
@@ -26,7 +26,7 @@ namespace tev {
 
 namespace {
 
-#if defined(TEV_HAVE_WINDOW_BACKEND) || defined(TEV_HAVE_X11_BACKEND)
+#if defined(TEV_HAVE_SDL_MODULE) || defined(TEV_HAVE_X11_BACKEND)
 constexpr std::string_view kDefaultPlatform = "auto";
 #else
 constexpr std::string_view kDefaultPlatform = "offscreen";
@@ -165,8 +165,8 @@ std::unique_ptr<Backend> makeBackend(const Options& options, const std::string& 
         throw UsageError("this build has no X11 backend; run with --platform sdl or offscreen");
 #endif
     }
-#ifdef TEV_HAVE_WINDOW_BACKEND
-    return makeWindowBackend(name, options.scale);
+#ifdef TEV_HAVE_SDL_MODULE
+    return loadSdlBackend(name, options.scale);
 #else
     (void)name;
     throw UsageError("this build has no SDL backend; run with --platform x11 or offscreen");

@@ -78,6 +78,21 @@ void writeAuthority(const std::string& path, const std::string& key) {
     field(key);
 }
 
+// The SDL backend is a module loaded when chosen: one that is missing is one clear line that
+// names it and what else to run, and status 2.
+TEST(NoDisplay, AMissingSdlModuleGivesOneLineAndStatusTwo) {
+    if (platformUnderTest() != "sdl") {
+        GTEST_SKIP() << "about the SDL backend";
+    }
+    Desktop desktop;
+    ChildProcess& mixer = desktop.start({kMixer}, {"TEV_SDL_MODULE=/nonexistent/libtev_sdl.so"});
+    EXPECT_EQ(mixer.waitForExit(seconds(20)), 2);
+    EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
+    EXPECT_NE(mixer.errors().find("/nonexistent/libtev_sdl.so"), std::string::npos)
+        << mixer.errors();
+    EXPECT_NE(mixer.errors().find("--platform x11"), std::string::npos) << mixer.errors();
+}
+
 // A display whose server refuses the program (it wants a key the program does not have):
 // one line, with the server's reason in it, and status 2.
 TEST(NoDisplay, AServerThatRefusesTheConnectionGivesOneLineAndStatusTwo) {

@@ -63,10 +63,6 @@ TEST(MappedLibraries, AnX11WindowLoadsNoSdlLibrary) {
     ASSERT_TRUE(desktop.waitForWindow(mixer, "slidrgb")) << mixer.errors();
     const std::set<std::string> files = mappedFiles(mixer.pid());
     std::cout << countContaining(files, ".so") << " shared libraries mapped\n";
-#ifdef TEV_E2E_SDL_LINKED_IN
-    GTEST_SKIP() << "SDL is linked into the program in this build; the check holds once the SDL "
-                    "backend is a module loaded only when chosen";
-#endif
     EXPECT_EQ(countContaining(files, "libSDL2"), 0u);
 }
 

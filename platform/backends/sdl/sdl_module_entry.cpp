@@ -1,0 +1,15 @@
+#include "sdl_module_entry.hpp"
+
+#include <optional>
+
+#include "sdl_backend.hpp"
+
+// The module's only exported symbol (everything else in it is hidden).
+extern "C" __attribute__((visibility("default"))) tev::Backend* tevCreateSdlBackend(
+    const char* title, int requestedScale) {
+    const tev::SdlModuleEntry matchesTheDeclaredType = &tevCreateSdlBackend;
+    (void)matchesTheDeclaredType;
+    return tev::makeWindowBackend(
+               title, requestedScale > 0 ? std::optional<int>(requestedScale) : std::nullopt)
+        .release();
+}
