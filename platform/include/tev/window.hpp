@@ -10,6 +10,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 class PresSpace;
 class Surface;
 
@@ -114,5 +117,7 @@ class Window {
     std::vector<Window*> children_;
     std::optional<Region> paintClip_;
 };
+
+#pragma GCC visibility pop
 
 }  // namespace tev
