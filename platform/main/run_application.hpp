@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace tev {
 
@@ -17,6 +18,17 @@ namespace tev {
 // Options: --platform offscreen|window, --replay FILE, --screenshot FILE.png, --scale N,
 // --help, --version.
 int runApplication(int argc, const char* const* argv, const std::function<void()>& mainProcedure);
+
+// Declares the program's own name and version, which --version prints with the library's
+// version beside them: "my_program 1.2.0 (tevslider 0.1.0)". A program on the platform's main()
+// declares one at namespace scope, so it is in force before start-up reads the command line:
+//
+//     static const tev::ProgramVersion programVersion{"my_program", "1.2.0"};
+//
+// A program with a main() of its own may instead make one before it calls runApplication.
+struct ProgramVersion {
+    ProgramVersion(std::string name, std::string version);
+};
 
 #pragma GCC visibility pop
 
