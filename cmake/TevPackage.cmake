@@ -47,6 +47,10 @@ install(EXPORT tevsliderTargets
 # The demo program comes along, so an installed package can be tried at once.
 install(TARGETS slidrgb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The license, also as the copyright file a Debian package carries.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
 # Public headers. The color mixer's own header (slidrgb.hpp) belongs to that program, not to
 # the package.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/tev
