@@ -158,15 +158,20 @@ TEST(StartupMessagesTest, OffscreenWithNothingToShowSaysSoAtATerminal) {
 #ifdef TEV_HAVE_WINDOW_BACKEND
 TEST(StartupMessagesTest, AnUnreachableDisplayIsNamed) {
     const std::string display = unusedDisplay();
-    const ProcessResult mixer = runProcess({kMixer}, {{"DISPLAY", display}}, kTimeout);
+    // The sanitizer build's leak check is told about the system libraries' own leaks.
+    const std::pair<std::string, std::string> leakSuppressions{
+        "LSAN_OPTIONS", "suppressions=" TEV_LSAN_SUPPRESSIONS ":print_suppressions=0"};
+    const ProcessResult mixer =
+        runProcess({kMixer}, {{"DISPLAY", display}, leakSuppressions}, kTimeout);
     ASSERT_TRUE(mixer.exited) << mixer.describe();
     EXPECT_EQ(mixer.exitStatus, 2);
     EXPECT_NE(mixer.standardError.find("DISPLAY=" + display), std::string::npos)
         << mixer.standardError;
 
     // scripts/run-mixer says the same before it falls back to the offscreen demo.
-    const ProcessResult script = runProcess({"bash", TEV_RUN_MIXER_SCRIPT},
-                                            {{"SLIDRGB", kMixer}, {"DISPLAY", display}}, kTimeout);
+    const ProcessResult script =
+        runProcess({"bash", TEV_RUN_MIXER_SCRIPT},
+                   {{"SLIDRGB", kMixer}, {"DISPLAY", display}, leakSuppressions}, kTimeout);
     ASSERT_TRUE(script.exited) << script.describe();
     EXPECT_EQ(script.exitStatus, 0) << script.standardError;
     EXPECT_EQ(script.standardOutput.rfind("No window: the X display DISPLAY=" + display +
