@@ -57,7 +57,7 @@ TEST(StartupTest, OptionsAndTheirExitStatus) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "--replay FILE", ""},
-        {{"--version"}, 0, std::string("probe ") + Version, ""},
+        {{"--version"}, 0, std::string("probe (tevslider ") + Version + ")\n", ""},
         {{"--frobnicate"}, 2, "", "probe: unknown option \"--frobnicate\" (see --help)"},
         {{"--scale", "0"}, 2, "", "--scale takes a whole number from 1 to 8"},
         {{"--platform", "teletype"}, 2, "", "unknown platform \"teletype\""},
