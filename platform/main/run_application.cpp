@@ -1,7 +1,5 @@
 #include "run_application.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -263,10 +261,8 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
         mainProcedure();
         application.takeExitScreenshot();
         // Offscreen, with no input and no screenshot, a program ends at once and shows nothing:
-        // a person at a terminal is told why, and what to give it. Scripts and pipes get the
-        // quiet success they expect.
-        if (options.platform == "offscreen" && !options.replay && !options.screenshot &&
-            isatty(STDERR_FILENO) == 1) {
+        // whoever ran it is told why, and what to give it.
+        if (options.platform == "offscreen" && !options.replay && !options.screenshot) {
             std::cerr << name
                       << ": ran offscreen with no input and ended at once, with nothing to show; "
                          "give it input with --replay FILE, or save the window with "

@@ -138,9 +138,9 @@ TEST(StartupMessagesTest, ScreenshotNamesAreCheckedBeforeTheRunAndFailuresSayWhy
     EXPECT_FALSE(std::filesystem::exists(jpeg));
 }
 
-// The note is for a person at a terminal (`script` gives the program one); through a pipe the
-// same run stays silent, as scripts and the other tests expect.
-TEST(StartupMessagesTest, OffscreenWithNothingToShowSaysSoAtATerminal) {
+// Offscreen with neither input nor a screenshot the program ends at once: it says so, at a
+// terminal and through a pipe alike, and still ends with status 0.
+TEST(StartupMessagesTest, OffscreenWithNothingToShowSaysSo) {
     const std::string note =
         "slidrgb: ran offscreen with no input and ended at once, with nothing to show; give it "
         "input with --replay FILE, or save the window with --screenshot FILE.png";
@@ -152,7 +152,7 @@ TEST(StartupMessagesTest, OffscreenWithNothingToShowSaysSoAtATerminal) {
     // The terminal ends the line with a carriage return too.
     EXPECT_EQ(atTerminal.standardOutput, note + "\r\n");
 
-    expectRun({"through a pipe", {kMixer, "--platform", "offscreen"}, {}, 0, "", ""});
+    expectRun({"through a pipe", {kMixer, "--platform", "offscreen"}, {}, 0, "", note + "\n"});
 }
 
 #ifdef TEV_HAVE_WINDOW_BACKEND
