@@ -173,6 +173,18 @@ struct Driver {
 constexpr int kTrackY = 180;
 constexpr int kKnobX = 110;
 
+// Puts the red knob back on the first tick with a click at the slider's left edge, left of the
+// knob on every mixer, so that the next press at (110, 180) lands on the knob whatever an
+// earlier drag left: a press on the track beside the knob moves it there on every mixer, but
+// only a press on the knob itself starts a drag on ours.
+void home(Driver& d) {
+    d.move(101, kTrackY);
+    d.button(true);
+    d.button(false);
+    d.move(kKnobX, kTrackY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 // The first correct frame: the swatch in the start-up mix and black text on the line below.
 int frame(Driver& d, const char* title, int pid) {
     const auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -210,7 +222,7 @@ int drag(Driver& d, const char* title, int pid, int motions, int intervalUs) {
         std::fprintf(stderr, "pointer_driver: no window %s\n", title);
         return 1;
     }
-    d.move(kKnobX, kTrackY);
+    home(d);
     settle(pid, std::chrono::milliseconds(100));
     const long long before = cpuNs(pid);
     d.button(true);
@@ -241,7 +253,7 @@ int latency(Driver& d, const char* title, int samples) {
     }
     // The red track's strip, knob included.
     auto strip = [&] { return d.grab(100, 165, 100, 30); };
-    d.move(kKnobX, kTrackY);
+    home(d);
     d.button(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::vector<char> last = strip();
