@@ -3,7 +3,7 @@
 #   find_package(tevslider 0.1 REQUIRED)
 #   target_link_libraries(my_program PRIVATE tev::tevslider tev::tevmain)
 #
-# `cmake --install` puts the libraries in lib/, every public header in include/tevslider/
+# `cmake --install` puts the libraries in lib/ (shared, or static with BUILD_SHARED_LIBS=OFF), every public header in include/tevslider/
 # (included as "tev/...", "tevslid.hpp", "offscreen_backend.hpp", "run_application.hpp", as
 # inside this tree), the CMake package in lib/cmake/tevslider/ and pkg-config files in
 # lib/pkgconfig/. The bitmap resources and the console font are compiled into tevplatform,
@@ -18,17 +18,27 @@ set(TEV_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 
 # Libraries in link order: each one before those it needs.
 set(tev_package_libraries tevslider tevmain tevstartup)
-set(tev_package_with_window OFF)
+set(tev_package_shared ${BUILD_SHARED_LIBS})
+# The X11 backend and what the window backends share are static libraries inside start-up;
+# a static start-up needs them, and xcb, at link time.
 set(tev_package_with_x11 OFF)
 if(TARGET tev_x11)
   list(APPEND tev_package_libraries tev_x11)
   set(tev_package_with_x11 ON)
 endif()
-
 if(TARGET tev_window_common)
   list(APPEND tev_package_libraries tev_window_common)
 endif()
 list(APPEND tev_package_libraries tev_offscreen tevplatform)
+
+# A shared library's SONAME carries major.minor: below 1.0 a minor release may change the
+# interface. Installed libraries find each other, and the mixer finds them, relative to where
+# they lie, so a package installed into any prefix runs without LD_LIBRARY_PATH.
+set_target_properties(${tev_package_libraries} PROPERTIES
+  VERSION ${PROJECT_VERSION}
+  SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
+  INSTALL_RPATH "$ORIGIN")
+set_target_properties(slidrgb PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 
 install(TARGETS ${tev_package_libraries}
         EXPORT tevsliderTargets
@@ -41,11 +51,16 @@ install(EXPORT tevsliderTargets
 
 # The SDL backend's module, loaded by start-up when a program runs on SDL.
 if(TARGET tev_sdl)
+  set_target_properties(tev_sdl PROPERTIES INSTALL_RPATH "$ORIGIN/..")
   install(TARGETS tev_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tevslider)
 endif()
 
 # The demo program comes along, so an installed package can be tried at once.
 install(TARGETS slidrgb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The license, also as the copyright file a Debian package carries.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 # Public headers. The color mixer's own header (slidrgb.hpp) belongs to that program, not to
 # the package.
@@ -62,7 +77,7 @@ install(FILES
         DESTINATION ${TEV_INSTALL_INCLUDEDIR})
 
 # The exported targets name the imported targets of their dependencies (PkgConfig::CAIRO, and
-# the SDL2 target of the window backend when it is built); the package configuration makes
+# xcb's for the X11 backend when it is built); the package configuration makes
 # them again in the consumer, the same way this build found them.
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/tevsliderConfig.cmake.in
@@ -79,25 +94,20 @@ install(FILES
         ${PROJECT_BINARY_DIR}/package/tevsliderConfigVersion.cmake
         DESTINATION ${TEV_INSTALL_CMAKEDIR})
 
-# pkg-config: tevslider for the libraries, tevslider-main for the platform's main() on top.
-# The prefix is found from where the .pc file lies, so the package can be installed anywhere.
+# pkg-config: tevslider is the slider, the platform and its offscreen backend, with cairo
+# only; tevslider-main adds start-up (with the X11 backend and xcb, when built) and the
+# platform's main(). The SDL backend is a module that start-up loads at run time. A shared start-up library brings its own dependencies, so only the
+# static form names them. The prefix is found from where the .pc file lies, so the package
+# can be installed anywhere.
 file(RELATIVE_PATH TEV_PKGCONFIG_TO_PREFIX
      "${CMAKE_INSTALL_PREFIX}/${TEV_INSTALL_PKGCONFIGDIR}" "${CMAKE_INSTALL_PREFIX}")
 string(REGEX REPLACE "/$" "" TEV_PKGCONFIG_TO_PREFIX "${TEV_PKGCONFIG_TO_PREFIX}")
-set(TEV_PKGCONFIG_LIBS "-ltevslider -ltevstartup")
-set(TEV_PKGCONFIG_REQUIRES "cairo")
-if(tev_package_with_x11)
-  string(APPEND TEV_PKGCONFIG_LIBS " -ltev_x11")
-  string(APPEND TEV_PKGCONFIG_REQUIRES ", xcb, xcb-shm")
+set(TEV_PKGCONFIG_MAIN_LIBS "-ltevmain -ltevstartup")
+set(TEV_PKGCONFIG_MAIN_REQUIRES "")
+if(tev_package_with_x11 AND NOT BUILD_SHARED_LIBS)
+  string(APPEND TEV_PKGCONFIG_MAIN_LIBS " -ltev_x11 -ltev_window_common")
+  set(TEV_PKGCONFIG_MAIN_REQUIRES ", xcb, xcb-shm")
 endif()
-if(tev_package_with_window)
-  string(APPEND TEV_PKGCONFIG_LIBS " -ltev_window")
-  string(APPEND TEV_PKGCONFIG_REQUIRES ", sdl2, x11")
-endif()
-if(TARGET tev_window_common)
-  string(APPEND TEV_PKGCONFIG_LIBS " -ltev_window_common")
-endif()
-string(APPEND TEV_PKGCONFIG_LIBS " -ltev_offscreen -ltevplatform")
 foreach(pc tevslider tevslider-main)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/package/${pc}.pc
                  @ONLY)

@@ -12,12 +12,16 @@
 #include <string_view>
 
 #include "drag_counting_slider.hpp"
+#include "run_application.hpp"
 #include "tev/application.hpp"
 #include "tev/tev_crt.hpp"
 #include "tevslid.hpp"
 
 using tev::MessageParam;
 using tev::TevSlider;
+
+// What --version prints, with the library's version beside it.
+static const tev::ProgramVersion programVersion{"slider_example", "1.0.0"};
 
 namespace {
 

@@ -1,13 +1,20 @@
 #include "run_application.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "offscreen_backend.hpp"
 #include "replay_script.hpp"
@@ -42,10 +49,25 @@ struct Options {
     bool version = false;
 };
 
+// A command line that does not make sense: the message ends with a pointer to --help.
 class UsageError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// A command line that makes sense but cannot be carried out here, found before the program
+// runs rather than after it.
+class StartupError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The identity a program declared with ProgramVersion, if it did. A function's static, so a
+// declaration among the program's own static objects finds it ready whatever their order.
+std::optional<std::pair<std::string, std::string>>& declaredProgramVersion() {
+    static std::optional<std::pair<std::string, std::string>> identity;
+    return identity;
+}
 
 std::string programName(const char* argv0) {
     std::string_view name = argv0 != nullptr ? argv0 : "program";
@@ -108,22 +130,64 @@ Options parseOptions(int argc, const char* const* argv) {
     return options;
 }
 
-void printHelp(const std::string& name) {
-    std::cout
-        << "Usage: " << name << " [options]\n\n"
-        << "Options:\n"
-        << "  --platform auto|x11|sdl|offscreen\n"
-        << "                               where the window shows (default: " << kDefaultPlatform
-        << "):\n"
-        << "                               auto: x11 where DISPLAY is set, else sdl for\n"
-        << "                               Wayland; offscreen needs no display\n"
-        << "  --replay FILE                play the user's actions from FILE, one a line:\n"
-        << "                               press|move|release|click X Y, close, screenshot PATH\n"
-        << "                               (X, Y in window pixels from the top-left corner)\n"
-        << "  --screenshot FILE.png        save the window as it is when the program ends\n"
-        << "  --scale N                    enlarge the window N times (1 to 8)\n"
-        << "  --version                    print the version and exit\n"
-        << "  --help                       print this help and exit\n";
+std::string helpText(const std::string& name) {
+    std::ostringstream text;
+    text << "Usage: " << name << " [options]\n\n"
+         << "Options:\n"
+         << "  --platform auto|x11|sdl|offscreen\n"
+         << "                               where the window shows (default: " << kDefaultPlatform
+         << "):\n"
+         << "                               auto: x11 where DISPLAY is set, else sdl for\n"
+         << "                               Wayland; offscreen needs no display\n"
+         << "  --replay FILE                play the user's actions from FILE, one a line:\n"
+         << "                               press|move|release|click X Y, close, screenshot PATH\n"
+         << "                               (X, Y in window pixels from the top-left corner)\n"
+         << "  --screenshot FILE.png        save the window as it is when the program ends\n"
+         << "  --scale N                    enlarge the window N times (1 to 8)\n"
+         << "  --version                    print the version and exit\n"
+         << "  --help                       print this help and exit\n";
+    return text.str();
+}
+
+// "my_program 1.2.0 (tevslider 0.1.0)", or "my_program (tevslider 0.1.0)" for a program that
+// declared no version of its own: the library's version is never shown as the program's.
+std::string versionText(const std::string& name) {
+    const auto& declared = declaredProgramVersion();
+    const std::string program = declared ? declared->first + " " + declared->second : name;
+    return program + " (tevslider " + Version + ")\n";
+}
+
+// Help and version go to stdout; one that cannot take them (a full disk, a closed pipe) is an
+// error like any other, not a silent success.
+int printOrReport(const std::string& name, const char* what, const std::string& text) {
+    errno = 0;
+    std::cout << text << std::flush;
+    if (std::cout) {
+        return 0;
+    }
+    const int error = errno;
+    std::cerr << name << ": cannot write the " << what << " to standard output"
+              << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+    return 1;
+}
+
+// The screenshot is written when the program ends; a name it cannot have is found now, before
+// a whole session is played for nothing.
+void checkScreenshotPath(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".png") {
+        throw UsageError("--screenshot saves PNG pictures only: \"" + path +
+                         "\" does not end in .png");
+    }
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+        const bool exists = std::filesystem::exists(folder, error);
+        throw StartupError("cannot save the screenshot \"" + path + "\": \"" + folder.string() +
+                           (exists ? "\" is not a folder" : "\" does not exist"));
+    }
 }
 
 std::string autoPlatform() {
@@ -191,6 +255,10 @@ std::unique_ptr<Backend> makeBackend(const Options& options, const std::string& 
 
 }  // namespace
 
+ProgramVersion::ProgramVersion(std::string name, std::string version) {
+    declaredProgramVersion() = std::make_pair(std::move(name), std::move(version));
+}
+
 int runApplication(int argc, const char* const* argv, const std::function<void()>& mainProcedure) {
     const std::string name = programName(argc > 0 ? argv[0] : nullptr);
     std::set_terminate(reportUnhandled);
@@ -199,16 +267,20 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
     try {
         options = parseOptions(argc, argv);
         if (options.help) {
-            printHelp(name);
-            return 0;
+            return printOrReport(name, "help", helpText(name));
         }
         if (options.version) {
-            std::cout << name << " " << Version << "\n";
-            return 0;
+            return printOrReport(name, "version", versionText(name));
+        }
+        if (options.screenshot) {
+            checkScreenshotPath(*options.screenshot);
         }
         backend = makeBackend(options, name);
     } catch (const UsageError& e) {
         std::cerr << name << ": " << e.what() << " (see --help)\n";
+        return 2;
+    } catch (const StartupError& e) {
+        std::cerr << name << ": " << e.what() << "\n";
         return 2;
     } catch (const ReplayError& e) {
         std::cerr << name << ": " << e.what() << "\n";
@@ -227,6 +299,14 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
         }
         mainProcedure();
         application.takeExitScreenshot();
+        // Offscreen, with no input and no screenshot, a program ends at once and shows nothing:
+        // whoever ran it is told why, and what to give it.
+        if (options.platform == "offscreen" && !options.replay && !options.screenshot) {
+            std::cerr << name
+                      << ": ran offscreen with no input and ended at once, with nothing to show; "
+                         "give it input with --replay FILE, or save the window with "
+                         "--screenshot FILE.png\n";
+        }
         return 0;
     } catch (const DisplayError& e) {
         std::cerr << name << ": " << e.what() << "\n";

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace tev {
+
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
 
 // Starts a program on the platform, as the platform's main does: reads the start-up options
 // (`Main` itself never sees the command line), installs the default error handler, creates
@@ -15,5 +19,18 @@ namespace tev {
 // --scale N,
 // --help, --version.
 int runApplication(int argc, const char* const* argv, const std::function<void()>& mainProcedure);
+
+// Declares the program's own name and version, which --version prints with the library's
+// version beside them: "my_program 1.2.0 (tevslider 0.1.0)". A program on the platform's main()
+// declares one at namespace scope, so it is in force before start-up reads the command line:
+//
+//     static const tev::ProgramVersion programVersion{"my_program", "1.2.0"};
+//
+// A program with a main() of its own may instead make one before it calls runApplication.
+struct ProgramVersion {
+    ProgramVersion(std::string name, std::string version);
+};
+
+#pragma GCC visibility pop
 
 }  // namespace tev

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "tev/runtime_error.hpp"
 
@@ -245,11 +249,48 @@ void Surface::copyFrom(const Surface& source, const Region& region) {
                                        touched.height);
 }
 
+namespace {
+
+// The PNG file being written, and the system's reason when it could not be: cairo alone only
+// says "error while writing to output stream".
+struct PngFile {
+    std::FILE* file = nullptr;
+    int error = 0;
+};
+
+cairo_status_t writeToPngFile(void* closure, const unsigned char* data, unsigned int length) {
+    auto& png = *static_cast<PngFile*>(closure);
+    if (std::fwrite(data, 1, length, png.file) != length) {
+        png.error = errno;
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writePngFile(cairo_surface_t* surface, const std::string& path) {
+    PngFile png{std::fopen(path.c_str(), "wb")};
+    if (png.file == nullptr) {
+        throw RuntimeError("screenshot", "cannot write \"" + path + "\": " + std::strerror(errno));
+    }
+    cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeToPngFile, &png);
+    if (std::fclose(png.file) != 0 && png.error == 0) {
+        png.error = errno;
+        status = CAIRO_STATUS_WRITE_ERROR;
+    }
+    if (png.error != 0) {
+        throw RuntimeError("screenshot",
+                           "cannot write \"" + path + "\": " + std::strerror(png.error));
+    }
+    return status;
+}
+
+}  // namespace
+
 void Surface::writePng(const std::string& path, int scale) const {
     cairo_surface_flush(surface_);
     cairo_status_t status;
     if (scale == 1) {
-        status = cairo_surface_write_to_png(surface_, path.c_str());
+        status = writePngFile(surface_, path);
     } else {
         cairo_surface_t* scaled =
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_ * scale, height_ * scale);
@@ -259,8 +300,10 @@ void Surface::writePng(const std::string& path, int scale) const {
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
         cairo_destroy(cr);
-        status = cairo_surface_write_to_png(scaled, path.c_str());
-        cairo_surface_destroy(scaled);
+        // Freed also when the file cannot be written.
+        const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owner(
+            scaled, cairo_surface_destroy);
+        status = writePngFile(scaled, path);
     }
     if (status != CAIRO_STATUS_SUCCESS) {
         throw RuntimeError("screenshot",

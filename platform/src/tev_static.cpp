@@ -58,6 +58,15 @@ TevStatic& TevStatic::Create(Window* oParent, Window* oOwner, std::optional<Posi
     }
     Window* parent = oParent != nullptr ? oParent : initParent_;
     if (parent == nullptr) {
+        // The application window is the default parent, and it exists only while the
+        // application runs: a control made earlier (a global, or code before start-up) has
+        // nothing to live in.
+        if (Application::currentOrNull() == nullptr) {
+            throw RuntimeError("Create",
+                               "a control was made before the application runs; make controls "
+                               "in Main (or in the procedure given to runApplication), once the "
+                               "application window exists");
+        }
         parent = &SetAppWindow();
     }
     checkParent(parent, "Create");

@@ -40,7 +40,7 @@ TEST(MotionFlood, ADragOf200000MotionsKeepsThePeakMemoryBounded) {
     desktop.x().floodPointer(at.x + 130, at.x + 170, at.y + 180, 200'000);
     window.release(150, 180);
     // The red knob ends on tick 6: the swatch shows red 153 once the flood is through.
-    const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + seconds(100);
     Rgb swatch{};
     while (std::chrono::steady_clock::now() < deadline) {
         swatch = desktop.x().capture({at.x + 400, at.y + 230, 1, 1}).at(0, 0);

@@ -57,7 +57,7 @@ TEST(StartupTest, OptionsAndTheirExitStatus) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "--replay FILE", ""},
-        {{"--version"}, 0, std::string("probe ") + Version, ""},
+        {{"--version"}, 0, std::string("probe (tevslider ") + Version + ")\n", ""},
         {{"--frobnicate"}, 2, "", "probe: unknown option \"--frobnicate\" (see --help)"},
         {{"--scale", "0"}, 2, "", "--scale takes a whole number from 1 to 8"},
         {{"--platform", "teletype"}, 2, "", "unknown platform \"teletype\""},
@@ -121,7 +121,9 @@ TEST(StartupTest, RuntimeErrorsReachTheDefaultErrorHandler) {
 TEST(StartupTest, MainReturningEndsWithStatusZero) {
     const RunResult r = run({"--platform", "offscreen"}, runUntilClose);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    // Nothing but the note that an offscreen run without input had nothing to show.
+    EXPECT_EQ(countLines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("with nothing to show"), std::string::npos) << r.err;
 }
 
 // A control that the user drags around by itself: it takes the capture on a press and follows

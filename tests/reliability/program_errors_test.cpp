@@ -47,7 +47,9 @@ TEST(ProgramErrorsTest, SliderMisuseEndsTheProgramWithOneLineAndStatusOne) {
     const std::vector<std::string> argv{program, "--platform", "offscreen"};
     const std::string name = "misuse_program: error: ";
     const ProgramCase cases[] = {
-        {"no misuse", argv, "", 0, ""},
+        {"no misuse", argv, "", 0,
+         "misuse_program: ran offscreen with no input and ended at once, with nothing to show; "
+         "give it input with --replay FILE, or save the window with --screenshot FILE.png"},
         {"Ticks below 2 at Create", argv, "ticks-below-two", 1,
          name + "Create: a slider needs at least 2 ticks, Ticks is 1"},
         {"SetEditBuffer outside the ticks", argv, "edit-buffer-outside", 1,

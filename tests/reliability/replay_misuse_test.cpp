@@ -46,6 +46,9 @@ TEST(ReplayMisuseTest, EachMalformedLineIsNamedWithWhatIsWrong) {
         {"close now", "session.replay:1: \"close\" takes no arguments"},
         {"screenshot", "session.replay:1: \"screenshot\" takes one file name (without spaces)"},
         {"screenshot a b", "session.replay:1: \"screenshot\" takes one file name (without spaces)"},
+        {"screenshot after.jpg",
+         "session.replay:1: \"screenshot\" writes PNG pictures; \"after.jpg\" does not end in "
+         ".png"},
         // A word of any length is quoted by its beginning only.
         {"press 1 " + std::string(4000, '7'),
          "session.replay:1: \"7777777777777777777777777777777777777777...\" (4000 characters) "

@@ -1,6 +1,10 @@
 // The color mixer program: the platform's start-up runs Main (slidrgb.cpp).
 #include "run_application.hpp"
 #include "slidrgb.hpp"
+#include "tev/version.hpp"
+
+// The mixer comes with the library and carries its version.
+static const tev::ProgramVersion programVersion{"slidrgb", tev::Version};
 
 int main(int argc, char** argv) {
     return tev::runApplication(argc, argv, Main);

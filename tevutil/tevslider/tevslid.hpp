@@ -63,6 +63,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 class TevSlider;
 
 // The slider's event codes. The position and the two tracking codes are direct calls of
@@ -213,5 +216,7 @@ class TevSlider : public TevStatic {
 PresSpace& graLockPS(TevStatic& oTev, const Rect& aClip);
 // Lifts the confinement and gives the presentation space back; answers the control.
 TevStatic& graUnlockPS(TevStatic& oTev, PresSpace& oPS);
+
+#pragma GCC visibility pop
 
 }  // namespace tev

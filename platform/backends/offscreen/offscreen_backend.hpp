@@ -10,6 +10,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // Shows the window nowhere: frames stay in memory. The user's actions come from a script of
 // steps, each one either input or an action on the frame as it stands once everything before
 // it has been handled and painted (a screenshot, or a check in a test). When the script runs
@@ -57,5 +60,7 @@ class OffscreenBackend : public Backend {
     long long framesPresented_ = 0;
     long long pixelsPresented_ = 0;
 };
+
+#pragma GCC visibility pop
 
 }  // namespace tev

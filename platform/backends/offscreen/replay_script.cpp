@@ -212,6 +212,12 @@ void loadReplayStream(std::streambuf& input, const std::string& fileName,
                                   "program ends when it is asked to close)");
             }
             const std::string path(words[1]);
+            // Screenshots are PNG pictures, as --screenshot writes them: a name that promises
+            // another format would hold PNG data all the same.
+            if (path.size() < 5 || path.substr(path.size() - 4) != ".png") {
+                throw ReplayError(where + ": \"screenshot\" writes PNG pictures; " + quoted(path) +
+                                  " does not end in .png");
+            }
             backend.addFrameAction(
                 [path, scale](const Surface& frame) { frame.writePng(path, scale); });
         } else {

@@ -6,6 +6,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 class OffscreenBackend;
 
 // A malformed replay file; the message reads "FILE:LINE: what is wrong".
@@ -30,5 +33,7 @@ class ReplayError : public std::runtime_error {
 // together. At its end the replay closes the window.
 void loadReplay(std::string_view text, const std::string& fileName, OffscreenBackend& backend);
 void loadReplayFile(const std::string& path, OffscreenBackend& backend);
+
+#pragma GCC visibility pop
 
 }  // namespace tev

@@ -15,6 +15,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 class TevCrt;
 class Window;
 
@@ -130,5 +133,7 @@ void PostAppEvent(EventCode nEvent, const MessageParam& mp1, const MessageParam&
 EventCode AppEvent(MessageParam& mp1, MessageParam& mp2, Window*& oTarget);
 // Answers the application window.
 TevCrt& SetAppWindow();
+
+#pragma GCC visibility pop
 
 }  // namespace tev

@@ -9,6 +9,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 class Surface;
 
 // The display cannot be opened, or went away while the program ran. Start-up reports it with
@@ -72,5 +75,7 @@ class Backend {
     // The platform's mouse capture changed; a window backend holds the system's capture.
     virtual void captureChanged(bool /*held*/) {}
 };
+
+#pragma GCC visibility pop
 
 }  // namespace tev

@@ -7,6 +7,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // A decoded picture: opaque pixels 0x00RRGGBB, rows top first.
 struct Bitmap {
     int width = 0;
@@ -21,5 +24,7 @@ struct Bitmap {
 // header). Every header field and size is checked against the bytes given; a malformed
 // bitmap raises a RuntimeError whose message starts with `name`.
 Bitmap decodeBmp(std::span<const std::uint8_t> bytes, const std::string& name);
+
+#pragma GCC visibility pop
 
 }  // namespace tev

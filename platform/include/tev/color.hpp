@@ -5,6 +5,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // An opaque color with 8-bit components.
 struct Rgb {
     std::uint8_t red = 0;
@@ -29,5 +32,7 @@ ColorPair parseColorPair(std::string_view text, const char* operation);
 
 // The color a single color letter (with optional "+") stands for.
 Rgb colorFromLetters(std::string_view letters, const char* operation);
+
+#pragma GCC visibility pop
 
 }  // namespace tev

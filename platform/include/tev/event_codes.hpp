@@ -4,6 +4,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // Event codes of the platform. Mouse events carry the pointer position relative to the
 // receiving control in mp1 (a position pair) and nothing in mp2.
 inline constexpr EventCode MouseMotion = 0x00002001;
@@ -27,5 +30,7 @@ inline constexpr EventCode CloseRequest = 0x100038;
 
 // Codes from here on belong to programs and their controls; the platform never sends them.
 inline constexpr EventCode FirstUserEvent = 0x08000000;
+
+#pragma GCC visibility pop
 
 }  // namespace tev

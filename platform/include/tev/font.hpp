@@ -7,6 +7,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // The character cell of the text grid, in pixels.
 inline constexpr int CellWidth = 8;
 inline constexpr int CellHeight = 16;
@@ -20,5 +23,7 @@ const GlyphRows& glyphFor(char32_t character);
 // Decodes UTF-8 text into characters; a byte that is not part of valid UTF-8 stands for the
 // Latin-1 character of the same value, so no input is lost or rejected.
 std::u32string decodeText(std::string_view text);
+
+#pragma GCC visibility pop
 
 }  // namespace tev

@@ -4,6 +4,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // A point {x, y} in pixels. Coordinates are real numbers: programs never round geometry,
 // the platform turns them into whole pixels when it places or draws (see toPixel).
 struct PositionPair {
@@ -58,5 +61,7 @@ inline int toPixel(double value, const char* operation) {
 std::string toString(const PositionPair& pos);
 std::string toString(const SizePair& size);
 std::string toString(const Rect& rect);
+
+#pragma GCC visibility pop
 
 }  // namespace tev

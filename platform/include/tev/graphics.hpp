@@ -7,6 +7,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // The drawing functions, on a presentation space. Coordinates are the space's own pixels,
 // origin bottom-left, y up; lines and boxes include their end points and corners.
 
@@ -31,5 +34,7 @@ void GraBox(PresSpace& oPS, const PositionPair& aStart, const PositionPair& aEnd
 void GraPathBegin(PresSpace& oPS);
 void GraPathEnd(PresSpace& oPS);
 void GraPathClip(PresSpace& oPS, bool lClip);
+
+#pragma GCC visibility pop
 
 }  // namespace tev

@@ -7,6 +7,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // A key of the keyboard, by what it means rather than where it sits, so the layout of the
 // keyboard does not matter. A key that writes a character is that character's code in lower
 // case (Key{'q'}); the keys that write none have names above the character codes.
@@ -51,5 +54,7 @@ struct KeyModifiers {
 std::optional<Key> keyFromName(std::string_view name);
 // The name of a key, as keyFromName reads it.
 std::string keyName(Key key);
+
+#pragma GCC visibility pop
 
 }  // namespace tev

@@ -8,6 +8,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 using EventCode = std::uint32_t;
 
 // One message parameter of an event (mp1 or mp2): unset, a number, a position pair, a size
@@ -47,5 +50,7 @@ class MessageParam {
   private:
     Value value_;
 };
+
+#pragma GCC visibility pop
 
 }  // namespace tev

@@ -10,6 +10,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 class Window;
 struct DrawTarget;
 
@@ -90,5 +93,7 @@ class PresSpace {
     std::vector<Rect> building_;             // the boxes of the open path
     std::optional<std::vector<Rect>> clip_;  // the clip path in force, in window pixels
 };
+
+#pragma GCC visibility pop
 
 }  // namespace tev

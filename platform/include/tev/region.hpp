@@ -6,6 +6,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // A rectangle of whole device pixels: (x, y) is the top-left pixel, rows grow downwards.
 struct DeviceRect {
     int x = 0;
@@ -51,5 +54,7 @@ class Region {
   private:
     cairo_region_t* region_;
 };
+
+#pragma GCC visibility pop
 
 }  // namespace tev

@@ -7,6 +7,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // Identifiers of the bitmap resources compiled into the platform.
 inline constexpr int RaisedKnobBitmap = 1003;
 inline constexpr int PressedKnobBitmap = 1004;
@@ -18,5 +21,7 @@ const Bitmap& loadBitmapResource(int id);
 // Adds or replaces a bitmap resource from the bytes of a BMP file, for programs that bring
 // pictures of their own. The bytes are decoded when the resource is first loaded.
 void registerBitmapResource(int id, std::vector<std::uint8_t> bmpFile);
+
+#pragma GCC visibility pop
 
 }  // namespace tev

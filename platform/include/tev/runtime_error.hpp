@@ -5,6 +5,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // The one error type of the platform. Misuse by a program (a wrong parameter type, an index
 // out of range, a malformed resource) raises it with the failing operation and the offending
 // value in its message; the default error handler prints that message and ends the program.
@@ -18,5 +21,7 @@ class RuntimeError : public std::runtime_error {
   private:
     std::string operation_;
 };
+
+#pragma GCC visibility pop
 
 }  // namespace tev

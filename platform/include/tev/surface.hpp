@@ -12,6 +12,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // An opaque pixel surface in device coordinates (top-left origin), drawn through cairo with
 // antialiasing off, so every primitive covers whole pixels exactly. Every drawing call takes
 // the clip region it must stay inside.
@@ -68,5 +71,7 @@ class Surface {
     std::uint32_t* pixels_ = nullptr;
     std::ptrdiff_t wordsPerRow_ = 0;
 };
+
+#pragma GCC visibility pop
 
 }  // namespace tev

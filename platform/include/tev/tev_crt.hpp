@@ -12,6 +12,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // The application window: a grid of 25 rows by 80 columns of 8 x 16 character cells on a
 // surface of 640 x 400 pixels. It keeps what is drawn on it: text and graphics stay until
 // something else is drawn over them, without any paint handler of the program's.
@@ -98,5 +101,7 @@ inline std::string Str(long number) {
 
 // A new array of `count` empty elements.
 AttributeArray Array(std::size_t count);
+
+#pragma GCC visibility pop
 
 }  // namespace tev

@@ -13,6 +13,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 // One presentation parameter: an identifier and its value. The static control keeps them for
 // derived classes; it draws nothing from them itself.
 struct PresParam {
@@ -135,5 +138,7 @@ class TevStatic : public Window {
     PresParams presParams_;
     PresSpace presSpace_;
 };
+
+#pragma GCC visibility pop
 
 }  // namespace tev

@@ -12,6 +12,9 @@
 
 namespace tev {
 
+// The libraries' interface: exported from the shared libraries, which hide the rest.
+#pragma GCC visibility push(default)
+
 class PresSpace;
 class Surface;
 
@@ -156,5 +159,7 @@ class Window {
     // Expires with the window; watches hold weak references to it.
     std::shared_ptr<const int> lifeToken_ = std::make_shared<const int>(0);
 };
+
+#pragma GCC visibility pop
 
 }  // namespace tev
