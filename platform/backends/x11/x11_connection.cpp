@@ -46,7 +46,7 @@ X11Connection::X11Connection() {
     if (const int error = xcb_connection_has_error(connection_); error != 0) {
         xcb_disconnect(connection_);
         connection_ = nullptr;
-        raiseCannotOpen("cannot open the display " + displayName_,
+        raiseCannotOpen("cannot open the display (DISPLAY=" + displayName_ + ")",
                         reason.empty() ? connectionErrorText(error)
                                        : "the X server refused the connection (" + reason + ")");
     }
@@ -57,7 +57,8 @@ X11Connection::X11Connection() {
     if (screens.rem == 0) {
         xcb_disconnect(connection_);
         connection_ = nullptr;
-        raiseCannotOpen("cannot open the display " + displayName_, "it has no such screen");
+        raiseCannotOpen("cannot open the display (DISPLAY=" + displayName_ + ")",
+                        "it has no such screen");
     }
     screen_ = screens.data;
 }
