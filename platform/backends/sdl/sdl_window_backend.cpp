@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -54,6 +55,9 @@ SDL_Rect scaled(const DeviceRect& rect, int scale) {
 
 }  // namespace
 
+// SDL's event filter: the backend decides what enters SDL's queue.
+int SDLCALL filterSdlEvent(void* backend, SDL_Event* event);
+
 SdlWindowBackend::SdlWindowBackend(const std::string& title, int scale)
     : scale_(scale), pointer_(scale) {
     // Ctrl-C and SIGTERM end the program as they end any other; the window's close button is
@@ -76,6 +80,7 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int scale)
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         raiseNoDisplay("cannot open the display", SDL_GetError());
     }
+    SDL_SetEventFilter(filterSdlEvent, this);
     // On X11 the window surface is plain memory that SDL puts on the screen with shared-memory
     // images. SDL's default would copy it into an OpenGL texture instead, which on machines
     // without a GPU costs far more memory and start-up time and makes SDL replace the window
@@ -97,6 +102,7 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int scale)
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
+    SDL_SetEventFilter(nullptr, nullptr);
     SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -209,7 +215,50 @@ void SdlWindowBackend::waitForInput(const Surface& frame, std::vector<PointerInp
         while (SDL_PollEvent(&event) != 0) {
             handle(event, frame, input);
         }
+        // SDL's queue is empty: the latest motion the filter dropped, if nothing came after
+        // it, is the newest input of all.
+        waitingMotions_ = 0;
+        if (droppedMotion_) {
+            pointer_.motion(droppedMotion_->x, droppedMotion_->y, droppedMotion_->leftButtonHeld,
+                            input);
+            droppedMotion_.reset();
+        }
     }
+}
+
+int SDLCALL filterSdlEvent(void* backend, SDL_Event* event) {
+    return static_cast<SdlWindowBackend*>(backend)->admit(*event) ? 1 : 0;
+}
+
+bool SdlWindowBackend::admit(const SDL_Event& event) {
+    // A few thousand waiting motions are far more than a frame's worth, and far fewer than
+    // SDL's queue holds.
+    constexpr int kMostWaitingMotions = 4096;
+    if (event.type != SDL_MOUSEMOTION) {
+        if (droppedMotion_) {
+            // The latest dropped motion goes into the queue straight ahead of this event (a
+            // release must find the knob where the pointer last was); adding it directly
+            // passes no filter.
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.x = droppedMotion_->x;
+            motion.motion.y = droppedMotion_->y;
+            motion.motion.state = droppedMotion_->leftButtonHeld ? SDL_BUTTON_LMASK : 0;
+            droppedMotion_.reset();
+            if (SDL_PeepEvents(&motion, 1, SDL_ADDEVENT, 0, 0) == 1) {
+                ++waitingMotions_;
+            }
+        }
+        return true;
+    }
+    if (waitingMotions_ >= kMostWaitingMotions) {
+        droppedMotion_ = DroppedMotion{event.motion.x, event.motion.y,
+                                       (event.motion.state & SDL_BUTTON_LMASK) != 0};
+        return false;
+    }
+    droppedMotion_.reset();
+    ++waitingMotions_;
+    return true;
 }
 
 void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
@@ -248,6 +297,7 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
             }
             break;
         case SDL_MOUSEMOTION:
+            waitingMotions_ = std::max(0, waitingMotions_ - 1);
             pointer_.motion(event.motion.x, event.motion.y,
                             (event.motion.state & SDL_BUTTON_LMASK) != 0, input);
             break;
