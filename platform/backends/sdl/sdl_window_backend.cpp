@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -58,6 +59,9 @@ SDL_Rect scaled(const DeviceRect& rect, int scale) {
 
 }  // namespace
 
+// SDL's event filter: the backend decides what enters SDL's queue.
+int SDLCALL filterSdlEvent(void* backend, SDL_Event* event);
+
 SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> requestedScale)
     : scale_(requestedScale.value_or(1)), pointer_(scale_) {
     // Ctrl-C and SIGTERM end the program as they end any other; the window's close button is
@@ -86,6 +90,7 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
         raiseNoDisplay("cannot open the display",
                        SDL_GetError() + (reason.empty() ? "" : " (" + reason + ")"));
     }
+    SDL_SetEventFilter(filterSdlEvent, this);
     // On X11 the window surface is plain memory that SDL puts on the screen with shared-memory
     // images. SDL's default would copy it into an OpenGL texture instead, which on machines
     // without a GPU costs far more memory and start-up time and makes SDL replace the window
@@ -95,7 +100,6 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
         driver != nullptr && std::string_view(driver) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    SDL_SetEventFilter(keepOnlyCrossingEvents, nullptr);
     // The program reads keys, never keyboard text: no input method needs to run for it.
     SDL_StopTextInput();
 
@@ -123,6 +127,7 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
+    SDL_SetEventFilter(nullptr, nullptr);
     SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -235,7 +240,56 @@ void SdlWindowBackend::waitForInput(const Surface& frame, std::vector<PointerInp
         while (SDL_PollEvent(&event) != 0) {
             handle(event, frame, input);
         }
+        // SDL's queue is empty: the latest motion the filter dropped, if nothing came after
+        // it, is the newest input of all.
+        waitingMotions_ = 0;
+        if (droppedMotion_) {
+            pointer_.motion(droppedMotion_->x, droppedMotion_->y, droppedMotion_->leftButtonHeld,
+                            input);
+            droppedMotion_.reset();
+        }
     }
+}
+
+int SDLCALL filterSdlEvent(void* backend, SDL_Event* event) {
+    return static_cast<SdlWindowBackend*>(backend)->admit(*event) ? 1 : 0;
+}
+
+bool SdlWindowBackend::admit(const SDL_Event& event) {
+    // A few thousand waiting motions are far more than a frame's worth, and far fewer than
+    // SDL's queue holds.
+    constexpr int kMostWaitingMotions = 4096;
+    // Of the X events SDL passes on during a drag, only the crossing events tell anything
+    // (see captureChanged); the others would add one more event to the queue for every
+    // motion.
+    if (event.type == SDL_SYSWMEVENT && !isX11CrossingEvent(*event.syswm.msg)) {
+        return false;
+    }
+    if (event.type != SDL_MOUSEMOTION) {
+        if (droppedMotion_) {
+            // The latest dropped motion goes into the queue straight ahead of this event (a
+            // release must find the knob where the pointer last was); adding it directly
+            // passes no filter.
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.x = droppedMotion_->x;
+            motion.motion.y = droppedMotion_->y;
+            motion.motion.state = droppedMotion_->leftButtonHeld ? SDL_BUTTON_LMASK : 0;
+            droppedMotion_.reset();
+            if (SDL_PeepEvents(&motion, 1, SDL_ADDEVENT, 0, 0) == 1) {
+                ++waitingMotions_;
+            }
+        }
+        return true;
+    }
+    if (waitingMotions_ >= kMostWaitingMotions) {
+        droppedMotion_ = DroppedMotion{event.motion.x, event.motion.y,
+                                       (event.motion.state & SDL_BUTTON_LMASK) != 0};
+        return false;
+    }
+    droppedMotion_.reset();
+    ++waitingMotions_;
+    return true;
 }
 
 void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
@@ -274,6 +328,7 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
             }
             break;
         case SDL_MOUSEMOTION:
+            waitingMotions_ = std::max(0, waitingMotions_ - 1);
             pointer_.motion(event.motion.x, event.motion.y,
                             (event.motion.state & SDL_BUTTON_LMASK) != 0, input);
             break;
@@ -325,8 +380,8 @@ void SdlWindowBackend::captureChanged(bool held) {
     // has no focus; the drag then still ends through the lost-capture report.
     SDL_CaptureMouse(held ? SDL_TRUE : SDL_FALSE);
     // The system's own events show when a server ends the grab by itself; SDL wraps each one
-    // in an event of its own, so they are asked for only while a drag needs them, and only
-    // the crossing events among them are kept (keepOnlyCrossingEvents).
+    // in an event of its own, so they are asked for only while a drag needs them,  and only
+    // the crossing events among them enter the queue (admit).
     SDL_EventState(SDL_SYSWMEVENT, held ? SDL_ENABLE : SDL_DISABLE);
 }
 

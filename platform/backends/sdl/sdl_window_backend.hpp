@@ -38,6 +38,16 @@ class SdlWindowBackend : public Backend {
     void captureChanged(bool held) override;
 
   private:
+    // SDL reads every X event that waits into a queue of its own, all at once, and drops what
+    // does not fit (65,535 events), releases among them, when the program falls behind a flood
+    // of pointer motions. The filter keeps that queue short: while many motions wait it drops
+    // further ones, keeping the latest, which goes into the queue ahead of the next other
+    // event, or to the batch once the queue is empty (the program merges waiting motions into
+    // the latest anyway).
+    friend int filterSdlEvent(void* backend, SDL_Event* event);
+    // Answers whether the event goes into SDL's queue.
+    bool admit(const SDL_Event& event);
+
     void handle(const SDL_Event& event, const Surface& frame, std::vector<PointerInput>& input);
     // Copies the device rectangles of `frame` into the window surface, enlarged; answers the
     // window rectangles they cover, for the update that puts them on the screen.
@@ -57,6 +67,15 @@ class SdlWindowBackend : public Backend {
     SDL_Window* window_ = nullptr;
     bool shown_ = false;
     PointerTranslator pointer_;
+    // Motions in SDL's queue that the filter let through and the batch has not read yet.
+    int waitingMotions_ = 0;
+    // The latest motion the filter dropped, while no later event has been queued.
+    struct DroppedMotion {
+        int x = 0;
+        int y = 0;
+        bool leftButtonHeld = false;
+    };
+    std::optional<DroppedMotion> droppedMotion_;
 };
 
 }  // namespace tev

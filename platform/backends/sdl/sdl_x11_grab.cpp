@@ -25,15 +25,9 @@ bool pointerGrabBroken(const SDL_SysWMmsg& message, SDL_Window* window) {
            attributes.map_state != IsViewable;
 }
 
-int keepOnlyCrossingEvents(void* /*unused*/, SDL_Event* event) {
-    if (event->type != SDL_SYSWMEVENT) {
-        return 1;
-    }
-    const SDL_SysWMmsg& message = *event->syswm.msg;
-    return message.subsystem == SDL_SYSWM_X11 && (message.msg.x11.event.type == EnterNotify ||
-                                                  message.msg.x11.event.type == LeaveNotify)
-               ? 1
-               : 0;
+bool isX11CrossingEvent(const SDL_SysWMmsg& message) {
+    return message.subsystem == SDL_SYSWM_X11 &&
+           (message.msg.x11.event.type == EnterNotify || message.msg.x11.event.type == LeaveNotify);
 }
 
 }  // namespace tev

@@ -2,7 +2,6 @@
 
 struct SDL_SysWMmsg;
 struct SDL_Window;
-union SDL_Event;
 
 namespace tev {
 
@@ -12,9 +11,8 @@ namespace tev {
 // it sits in). SDL reports neither. False for every other event and on other drivers.
 bool pointerGrabBroken(const SDL_SysWMmsg& message, SDL_Window* window);
 
-// An SDL event filter that lets through, of the X events SDL passes on, only the crossing
-// events pointerGrabBroken looks at: SDL would otherwise queue one more event for every
-// pointer motion of a drag. Every other event passes.
-int keepOnlyCrossingEvents(void* unused, SDL_Event* event);
+// Whether an X event that SDL passed on is a crossing event (enter or leave), the only kind
+// pointerGrabBroken looks at.
+bool isX11CrossingEvent(const SDL_SysWMmsg& message);
 
 }  // namespace tev
