@@ -54,9 +54,13 @@ TEST(MotionFlood, ADragOf200000MotionsKeepsThePeakMemoryBounded) {
     // The figure BENCHMARKS.md quotes.
     std::cout << "peak resident memory grew by " << growthKiB << " KiB during the flood\n";
     RecordProperty("peak_growth_kib", static_cast<int>(growthKiB));
+#ifndef __SANITIZE_ADDRESS__
     // A program that queued every motion (about 200 bytes each in the X library's queue)
-    // would grow by 40 MB and more; what stays is the window system's own buffering.
+    // would grow by 40 MB and more; what stays is the window system's own buffering. (The
+    // address sanitizer keeps freed memory in quarantine, up to 256 MB, so its build measures
+    // the sanitizer here: it only checks that the program gets through the flood.)
     EXPECT_LT(growthKiB, 32 * 1024);
+#endif
 }
 
 }  // namespace
