@@ -154,6 +154,31 @@ TEST_F(SliderEventsTest, SameIndexStillPlacesTheThumbAndQueuesATrackEvent) {
     EXPECT_TRUE(slider->log.empty());  // the track events were fetched, not dispatched
 }
 
+// The typed forms store into the same slots: the tick arrives as an int, the positions as
+// pairs, in the order of the slots; an empty handler empties its slot.
+TEST_F(SliderEventsTest, TypedCallbacksFillTheSameSlots) {
+    std::vector<std::string> log;
+    slider
+        ->onBeginTrack([&](PositionPair pos, TevSlider& s) {
+            EXPECT_EQ(&s, slider.get());
+            log.push_back("begin " + toString(pos));
+        })
+        .onTrack([&](int tick, TevSlider&) { log.push_back("track " + std::to_string(tick)); })
+        .onEndTrack([&](PositionPair pos, TevSlider&) { log.push_back("end " + toString(pos)); });
+    slider->HandleEvent(SliderBeginTrackEvent, PositionPair{3, 4});
+    slider->HandleEvent(SliderTrackEvent, 7);
+    slider->HandleEvent(SliderEndTrackEvent, PositionPair{5, 6});
+    EXPECT_EQ(log, (std::vector<std::string>{"begin {3, 4}", "track 7", "end {5, 6}"}));
+
+    // A track event whose index is not a whole number is refused, not cut to one.
+    EXPECT_THROW(slider->HandleEvent(SliderTrackEvent, 2.5), RuntimeError);
+
+    slider->onTrack(nullptr);
+    EXPECT_FALSE(slider->Track);
+    slider->HandleEvent(SliderTrackEvent, 3);
+    EXPECT_EQ(log.size(), 3u);
+}
+
 // A callback that replaces itself while it runs finishes safely.
 TEST_F(SliderEventsTest, CallbackMayReplaceItself) {
     int calls = 0;

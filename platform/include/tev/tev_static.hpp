@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -32,6 +33,35 @@ namespace static_type {
 inline constexpr int Bitmap = 5;  // the bitmap resource whose identifier is the caption
 inline constexpr int Panel = 12;  // a flat panel with a light grey face, (192, 192, 192)
 }  // namespace static_type
+
+// The arguments of Init and Create: parent, owner, position, size, presentation parameters and
+// visibility. Their defaults are written here and nowhere else: a default argument on a
+// virtual function binds by the static type of the call, so copies of it in derived classes
+// could drift apart silently. Unset means "not given": Create falls back to what Init was
+// given, and then to the platform's defaults.
+struct CreationArgs {
+    Window* oParent = nullptr;
+    Window* oOwner = nullptr;
+    std::optional<PositionPair> aPos;
+    std::optional<SizePair> aSize;
+    PresParams aPP;
+    std::optional<bool> lVisible;
+
+    // The arguments given by position, in the order above; the ones left out keep their
+    // defaults.
+    template <class... Args>
+    static CreationArgs positional(Args&&... args) {
+        static_assert(sizeof...(Args) <= 6, "Init and Create take at most six arguments");
+        CreationArgs result;
+        auto fields = std::tie(result.oParent, result.oOwner, result.aPos, result.aSize, result.aPP,
+                               result.lVisible);
+        [&]<std::size_t... Index>(std::index_sequence<Index...>) {
+            ((std::get<Index>(fields) = std::forward<Args>(args)), ...);
+        }
+        (std::index_sequence_for<Args...>{});
+        return result;
+    }
+};
 
 // Makes an object in the two steps of the platform: constructs it, then runs its Init with the
 // arguments given, so Init reaches the most derived class. Create makes the window later.
@@ -65,25 +95,27 @@ class TevStatic : public Window {
     // Init, and its owner may turn it off again to keep the control out of the focus chain.
     bool AcceptsFocus = false;
 
-    static std::unique_ptr<TevStatic> New(Window* oParent = nullptr, Window* oOwner = nullptr,
-                                          std::optional<PositionPair> aPos = std::nullopt,
-                                          std::optional<SizePair> aSize = std::nullopt,
-                                          PresParams aPP = {},
-                                          std::optional<bool> lVisible = std::nullopt) {
-        return tev::New<TevStatic>(oParent, oOwner, aPos, aSize, std::move(aPP), lVisible);
+    // The two steps, with the creation arguments given by position in the order of
+    // CreationArgs; the ones left out keep its defaults. Each class that answers its own type
+    // from them declares the same three forwarding members; the work is in initFrom and
+    // createFrom, which derived classes override.
+    template <class... Args>
+    static std::unique_ptr<TevStatic> New(Args&&... args) {
+        return tev::New<TevStatic>(std::forward<Args>(args)...);
     }
-
-    virtual TevStatic& Init(Window* oParent = nullptr, Window* oOwner = nullptr,
-                            std::optional<PositionPair> aPos = std::nullopt,
-                            std::optional<SizePair> aSize = std::nullopt, PresParams aPP = {},
-                            std::optional<bool> lVisible = std::nullopt);
+    template <class... Args>
+    TevStatic& Init(Args&&... args) {
+        initFrom(CreationArgs::positional(std::forward<Args>(args)...));
+        return *this;
+    }
     // Makes the control's window, topmost among its parent's children. A control is created
     // once; a second Create raises a RuntimeError, and so does a bitmap control whose caption
     // names a missing or malformed bitmap resource.
-    virtual TevStatic& Create(Window* oParent = nullptr, Window* oOwner = nullptr,
-                              std::optional<PositionPair> aPos = std::nullopt,
-                              std::optional<SizePair> aSize = std::nullopt, PresParams aPP = {},
-                              std::optional<bool> lVisible = std::nullopt);
+    template <class... Args>
+    TevStatic& Create(Args&&... args) {
+        createFrom(CreationArgs::positional(std::forward<Args>(args)...));
+        return *this;
+    }
 
     TevStatic& Show();
     TevStatic& Hide();
@@ -112,6 +144,10 @@ class TevStatic : public Window {
     DrawTarget drawTarget() override;
 
   protected:
+    // The two steps themselves; a derived class overrides them and calls its base's.
+    virtual void initFrom(CreationArgs args);
+    virtual void createFrom(CreationArgs args);
+
     // What Create changes in the control, so that a derived class whose own part of Create
     // fails after TevStatic::Create can put the control back as it was before the call.
     struct UncreatedState {
