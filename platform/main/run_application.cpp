@@ -22,6 +22,7 @@
 #include "replay_script.hpp"
 #include "tev/application.hpp"
 #include "tev/runtime_error.hpp"
+#include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
 #include "tev/version.hpp"
 #ifdef TEV_HAVE_WINDOW_BACKEND
@@ -257,11 +258,20 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
     // ends the program with one line on stderr and status 1.
     try {
         Application application(name, std::move(backend));
-        if (options.screenshot) {
-            application.setExitScreenshot(*options.screenshot, options.scale);
-        }
+        // The screenshot shows the window as the user last saw it: taken when the close
+        // request arrives, before the program tears anything down, or at the end if the
+        // program stops by itself.
+        std::optional<std::string> screenshot = options.screenshot;
+        auto takeScreenshot = [&] {
+            if (screenshot) {
+                application.repaint();
+                application.frame().writePng(*screenshot, options.scale);
+                screenshot.reset();
+            }
+        };
+        application.onCloseRequest(takeScreenshot);
         mainProcedure();
-        application.takeExitScreenshot();
+        takeScreenshot();
         // Offscreen, with no input and no screenshot, a program ends at once and shows nothing:
         // a person at a terminal is told why, and what to give it. Scripts and pipes get the
         // quiet success they expect.

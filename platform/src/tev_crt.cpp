@@ -7,6 +7,7 @@
 #include "tev/application.hpp"
 #include "tev/font.hpp"
 #include "tev/runtime_error.hpp"
+#include "window_host.hpp"
 
 namespace tev {
 
@@ -111,8 +112,9 @@ void TevCrt::noteDrawn(const DeviceRect& touched) {
 }
 
 void TevCrt::damageRetained(const DeviceRect& area) {
-    if (Application* app = Application::currentOrNull(); app && &app->appWindow() == this) {
-        app->damage(Region(area));
+    // Only the application window shows its retained pixels; another TevCrt keeps them.
+    if (WindowHost* host = this->host(); host != nullptr && &host->root() == this) {
+        host->damage(Region(area));
     }
 }
 

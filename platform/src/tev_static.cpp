@@ -6,6 +6,7 @@
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
+#include "window_host.hpp"
 
 namespace tev {
 
@@ -128,7 +129,11 @@ bool TevStatic::CaptureMouse(bool lCapture) {
     if (!created_) {
         throw RuntimeError("CaptureMouse", "the control has not been created");
     }
-    return Application::current("CaptureMouse").setCapture(*this, lCapture);
+    WindowHost* host = this->host();
+    if (host == nullptr) {
+        throw RuntimeError("CaptureMouse", "no application is running");
+    }
+    return host->setCapture(*this, lCapture);
 }
 
 TevStatic& TevStatic::setCaption(CaptionValue caption) {

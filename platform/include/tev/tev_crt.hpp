@@ -48,6 +48,7 @@ class TevCrt : public Window {
     // The device rectangle of the cells from (row, column), `count` cells long.
     static DeviceRect cellsRect(int row, int column, int count);
 
+  protected:
     void paintLook(Surface& frame, const Region& clip) override;
     DrawTarget drawTarget() override;
     void noteDrawn(const DeviceRect& touched) override;

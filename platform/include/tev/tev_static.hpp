@@ -138,12 +138,13 @@ class TevStatic : public Window {
     bool isLocked() const { return locked_; }
     const PresParams& presParams() const { return presParams_; }
 
-    void paintLook(Surface& frame, const Region& clip) override;
     bool clipsChildren() const override { return ClipChildren; }
     bool acceptsFocus() const override { return AcceptsFocus && created_; }
-    DrawTarget drawTarget() override;
 
   protected:
+    void paintLook(Surface& frame, const Region& clip) override;
+    DrawTarget drawTarget() override;
+
     // The two steps themselves; a derived class overrides them and calls its base's.
     virtual void initFrom(CreationArgs args);
     virtual void createFrom(CreationArgs args);
