@@ -41,8 +41,8 @@ std::optional<PostedEvent> PointerRouter::route(const PointerInput& input, Event
             // A press and a release on the same control make a click, delivered right after
             // the release.
             if (pressTarget_ != nullptr && pressTarget_ == under) {
-                queue.postFirst(PostedEvent{MouseLeftClick, under->pointerToLocal(input.x, input.y),
-                                            {}, under});
+                queue.postFirst(PostedEvent{
+                    MouseLeftClick, under->pointerToLocal(input.x, input.y), {}, under});
             }
             pressTarget_ = nullptr;
             return PostedEvent{MouseLeftUp, pos, {}, target};
@@ -58,10 +58,10 @@ std::optional<PostedEvent> PointerRouter::routeWheel(const PointerInput& input) 
     if (under == nullptr || (input.wheelRight == 0 && input.wheelUp == 0)) {
         return std::nullopt;
     }
-    return PostedEvent{MouseWheel, under->pointerToLocal(input.x, input.y),
-                       PositionPair{static_cast<double>(input.wheelRight),
-                                    static_cast<double>(input.wheelUp)},
-                       under};
+    return PostedEvent{
+        MouseWheel, under->pointerToLocal(input.x, input.y),
+        PositionPair{static_cast<double>(input.wheelRight), static_cast<double>(input.wheelUp)},
+        under};
 }
 
 bool PointerRouter::setCapture(Window& window, bool capture) {
