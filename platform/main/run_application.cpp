@@ -1,4 +1,4 @@
-#include "run_application.hpp"
+#include "tev/run_application.hpp"
 
 #include <unistd.h>
 
@@ -18,9 +18,9 @@
 #include <string_view>
 #include <utility>
 
-#include "offscreen_backend.hpp"
-#include "replay_script.hpp"
 #include "tev/application.hpp"
+#include "tev/offscreen.hpp"
+#include "tev/replay_script.hpp"
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"

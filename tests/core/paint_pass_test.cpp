@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "offscreen_backend.hpp"
 #include "tev/graphics.hpp"
+#include "tev/offscreen.hpp"
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"

@@ -6,8 +6,8 @@
 
 #include "event_queue.hpp"
 #include "focus_chain.hpp"
-#include "offscreen_backend.hpp"
 #include "tev/event_codes.hpp"
+#include "tev/offscreen.hpp"
 #include "tev/tev_crt.hpp"
 #include "tev/tev_static.hpp"
 

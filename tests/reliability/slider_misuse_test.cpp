@@ -10,7 +10,7 @@
 
 #include "support/test_app.hpp"
 #include "tev/runtime_error.hpp"
-#include "tevslid.hpp"
+#include "tev/tevslid.hpp"
 
 namespace tev {
 namespace {

@@ -1,4 +1,4 @@
-#include "tevslid.hpp"
+#include "tev/tevslid.hpp"
 
 #include <algorithm>
 #include <cmath>

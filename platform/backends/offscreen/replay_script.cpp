@@ -1,4 +1,4 @@
-#include "replay_script.hpp"
+#include "tev/replay_script.hpp"
 
 #include <sys/stat.h>
 
@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "offscreen_backend.hpp"
 #include "tev/geometry.hpp"
+#include "tev/offscreen.hpp"
 
 namespace tev {
 
