@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,48 +48,115 @@ std::string errorOf(Action&& action, const std::string& operation) {
     return "";
 }
 
-TEST(SliderMisuseTest, FewerThanTwoTicksAtCreateIsAClearErrorAndMakesNoWindow) {
-    for (const int ticks : {1, 0, -3}) {
-        SCOPED_TRACE("Ticks = " + std::to_string(ticks));
-        TestApp t;
-        const auto slider = demoSlider();
-        slider->Ticks = ticks;
-        EXPECT_EQ(errorOf([&] { slider->Create(); }, "Create"),
-                  "Create: a slider needs at least 2 ticks, Ticks is " + std::to_string(ticks));
-        EXPECT_FALSE(slider->isCreated());
-        EXPECT_TRUE(t.window().children().empty());
-        EXPECT_FALSE(slider->EditBuffer());
-    }
-    // Two ticks are the fewest that make a track: one at each end.
+// Every misuse of the slider in one table. Each is a RuntimeError naming the operation and the
+// value, raised before anything changes: a created slider keeps its value, its pixels and the
+// queue as they were; an uncreated one stays uncreated, outside the window, and can still be
+// created once the program puts its mistake right.
+TEST(SliderMisuseTest, MisuseIsAClearErrorThatChangesNothing) {
+    enum class Slider { Created, Uncreated };
+    struct Case {
+        const char* name;
+        Slider slider;
+        std::function<void(TevSlider&)> action;
+        const char* operation;
+        std::string message;
+    };
+    const auto ticks = [](int count) {
+        return [count](TevSlider& s) {
+            s.Ticks = count;
+            s.Create();
+        };
+    };
+    const auto setEditBuffer = [](int index) {
+        return [index](TevSlider& s) { s.SetEditBuffer(index); };
+    };
+    const auto positionEvent = [](MessageParam mp1) {
+        return [mp1](TevSlider& s) { s.HandleEvent(SliderPositionEvent, mp1); };
+    };
+    const std::string fewTicks = "Create: a slider needs at least 2 ticks, Ticks is ";
+    const std::string manyTicks = "Create: a slider has at most 10000 ticks, Ticks is ";
+    const std::string outside = " is outside 1 to 10";
+    const std::string notPosition =
+        "slider position event: expected a position pair message parameter, got ";
+    const Case cases[] = {
+        {"one tick", Slider::Uncreated, ticks(1), "Create", fewTicks + "1"},
+        {"no ticks", Slider::Uncreated, ticks(0), "Create", fewTicks + "0"},
+        {"negative ticks", Slider::Uncreated, ticks(-3), "Create", fewTicks + "-3"},
+        {"one tick too many", Slider::Uncreated, ticks(TevSlider::MaxTicks + 1), "Create",
+         manyTicks + "10001"},
+        {"INT_MAX ticks", Slider::Uncreated, ticks(INT_MAX), "Create",
+         manyTicks + std::to_string(INT_MAX)},
+        {"SetEditBuffer before Create", Slider::Uncreated, setEditBuffer(1), "SetEditBuffer",
+         "SetEditBuffer: the slider has not been created"},
+        {"position before Create", Slider::Uncreated, positionEvent(PositionPair{1, 1}),
+         "slider position event", "slider position event: the slider has not been created"},
+        {"index 0", Slider::Created, setEditBuffer(0), "SetEditBuffer",
+         "SetEditBuffer: tick index 0" + outside},
+        {"index 11", Slider::Created, setEditBuffer(11), "SetEditBuffer",
+         "SetEditBuffer: tick index 11" + outside},
+        {"index -1", Slider::Created, setEditBuffer(-1), "SetEditBuffer",
+         "SetEditBuffer: tick index -1" + outside},
+        {"index INT_MIN", Slider::Created, setEditBuffer(INT_MIN), "SetEditBuffer",
+         "SetEditBuffer: tick index " + std::to_string(INT_MIN) + outside},
+        {"index INT_MAX", Slider::Created, setEditBuffer(INT_MAX), "SetEditBuffer",
+         "SetEditBuffer: tick index " + std::to_string(INT_MAX) + outside},
+        {"SetThumb 12", Slider::Created, [](TevSlider& s) { s.SetThumb(12); }, "SetThumb",
+         "SetThumb: tick index 12" + outside},
+        {"Ticks raised after Create", Slider::Created,
+         [](TevSlider& s) {
+             s.Ticks = 20;
+             s.SetEditBuffer(15);
+         },
+         "SetEditBuffer", "SetEditBuffer: tick index 15" + outside},
+        {"position unset", Slider::Created, positionEvent({}), "slider position event",
+         notPosition + "unset"},
+        {"position as a tick index", Slider::Created, positionEvent(3), "slider position event",
+         notPosition + "number 3"},
+        {"position as a size pair", Slider::Created, positionEvent(SizePair{16, 16}),
+         "slider position event", notPosition + "size pair {16, 16}"},
+        {"position as a rectangle", Slider::Created, positionEvent(Rect{0, 0, 5, 5}),
+         "slider position event", notPosition + "rectangle {0, 0, 5, 5}"},
+    };
+
     TestApp t;
-    const auto slider = demoSlider();
-    slider->Ticks = 2;
-    slider->Create().SetEditBuffer(2);
-    EXPECT_EQ(slider->EditBuffer(), 2);
+    const auto created = demoSlider();
+    created->Create().SetEditBuffer(4);
+    t.dispatchAll();
+    const std::vector<std::uint32_t> before = sliderPixels(t, *created);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.slider == Slider::Created) {
+            EXPECT_EQ(errorOf([&] { c.action(*created); }, c.operation), c.message);
+            created->Ticks = 10;
+            EXPECT_EQ(created->EditBuffer(), 4);
+            EXPECT_FALSE(t.app().hasPending()) << "a track event was posted";
+            EXPECT_EQ(sliderPixels(t, *created), before) << "the refused call moved the thumb";
+            continue;
+        }
+        const auto fresh = demoSlider();
+        EXPECT_EQ(errorOf([&] { c.action(*fresh); }, c.operation), c.message);
+        EXPECT_FALSE(fresh->isCreated());
+        EXPECT_EQ(fresh->SetParent(), nullptr) << "the refused slider stayed in the window";
+        EXPECT_FALSE(fresh->EditBuffer());
+        EXPECT_FALSE(t.app().hasPending());
+        // Nothing was half made: with a sound Ticks the same slider is created as usual.
+        fresh->Ticks = 10;
+        fresh->Create().SetEditBuffer(10);
+        EXPECT_EQ(fresh->EditBuffer(), 10);
+    }
 }
 
-TEST(SliderMisuseTest, TicksAboveTheBoundIsAClearErrorAndTheSliderCanStillBeCreated) {
-    for (const int ticks : {TevSlider::MaxTicks + 1, INT_MAX}) {
+// The bounds themselves are accepted: two ticks are the fewest that make a track (one at each
+// end), MaxTicks the most.
+TEST(SliderMisuseTest, TheBoundsOfTicksAreAccepted) {
+    TestApp t;
+    for (const int ticks : {2, TevSlider::MaxTicks}) {
         SCOPED_TRACE("Ticks = " + std::to_string(ticks));
-        TestApp t;
         const auto slider = demoSlider();
         slider->Ticks = ticks;
-        EXPECT_EQ(errorOf([&] { slider->Create(); }, "Create"),
-                  "Create: a slider has at most 10000 ticks, Ticks is " + std::to_string(ticks));
-        EXPECT_FALSE(slider->isCreated());
-        EXPECT_TRUE(t.window().children().empty());
-        EXPECT_EQ(errorOf([&] { slider->SetEditBuffer(1); }, "SetEditBuffer"),
-                  "SetEditBuffer: the slider has not been created");
-        // Nothing was half made: with a sound Ticks the same slider is created as usual.
-        slider->Ticks = 10;
-        slider->Create().SetEditBuffer(10);
-        EXPECT_EQ(slider->EditBuffer(), 10);
+        slider->Create().SetEditBuffer(ticks);
+        EXPECT_EQ(slider->EditBuffer(), ticks);
     }
-    TestApp t;
-    const auto slider = demoSlider();
-    slider->Ticks = TevSlider::MaxTicks;
-    slider->Create().SetEditBuffer(TevSlider::MaxTicks);
-    EXPECT_EQ(slider->EditBuffer(), TevSlider::MaxTicks);
 }
 
 // A slider whose own step of Create fails after its window was made: SetThumb raises the
@@ -165,52 +233,6 @@ TEST(SliderMisuseTest, PositionBeyondTheLaidOutTrackPostsNoTrackEvent) {
     t.dispatchAll();
     EXPECT_EQ(trackCalls, 0);
     EXPECT_EQ(slider->EditBuffer(), 4);
-}
-
-TEST(SliderMisuseTest, SetEditBufferOutsideOneToTicksIsAClearErrorAndChangesNothing) {
-    TestApp t;
-    const auto slider = demoSlider();
-    slider->Create().SetEditBuffer(4);
-    const std::vector<std::uint32_t> before = sliderPixels(t, *slider);
-    for (const int index : {0, 11, -1, INT_MIN, INT_MAX}) {
-        SCOPED_TRACE("index " + std::to_string(index));
-        EXPECT_EQ(errorOf([&] { slider->SetEditBuffer(index); }, "SetEditBuffer"),
-                  "SetEditBuffer: tick index " + std::to_string(index) + " is outside 1 to 10");
-        EXPECT_EQ(slider->EditBuffer(), 4);
-    }
-    EXPECT_EQ(sliderPixels(t, *slider), before) << "a refused SetEditBuffer moved the thumb";
-
-    const auto uncreated = demoSlider();
-    EXPECT_EQ(errorOf([&] { uncreated->SetEditBuffer(1); }, "SetEditBuffer"),
-              "SetEditBuffer: the slider has not been created");
-}
-
-TEST(SliderMisuseTest, PositionEventWithoutAPositionPairIsAClearErrorAndPostsNothing) {
-    struct Case {
-        const char* name;
-        MessageParam mp1;
-        const char* got;
-    };
-    const Case cases[] = {
-        {"unset", MessageParam{}, "unset"},
-        {"a tick index", MessageParam{3}, "number 3"},
-        {"a size pair", MessageParam{SizePair{16, 16}}, "size pair {16, 16}"},
-        {"a rectangle", MessageParam{Rect{0, 0, 5, 5}}, "rectangle {0, 0, 5, 5}"},
-    };
-    TestApp t;
-    const auto slider = demoSlider();
-    slider->Create().SetEditBuffer(6);
-    t.dispatchAll();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(errorOf([&] { slider->HandleEvent(SliderPositionEvent, c.mp1); },
-                          "slider position event"),
-                  std::string("slider position event: expected a position pair message "
-                              "parameter, got ") +
-                      c.got);
-        EXPECT_FALSE(t.app().hasPending()) << "a track event was posted";
-        EXPECT_EQ(slider->EditBuffer(), 6);
-    }
 }
 
 // The same event through the queue, as a program's event loop meets it.
