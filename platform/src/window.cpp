@@ -188,7 +188,10 @@ DrawTarget Window::drawTarget() {
     }
     WindowHost* host = this->host();
     if (host == nullptr) {
-        throw RuntimeError("drawing", "no application is running");
+        // A window in no shown tree (inside a control that was never created) shows nothing,
+        // so its drawing lands nowhere.
+        static Surface nowhere(1, 1);
+        return {nowhere, deviceLeft(), deviceBottomRow(), Region()};
     }
     // Outside the paint pass a window draws only where it shows itself: not over the windows
     // stacked above it, nor over its children when it clips them.

@@ -100,16 +100,20 @@ TEST_F(PaintPassTest, DamageOutsideTheFrameIsDropped) {
 }
 
 // A Paint that raises leaves the pass, and the control is no longer bound to it: a drawing
-// call afterwards finds no paint pass (and, in this tree without an application, no frame),
-// instead of drawing into the failed pass's clip.
+// call afterwards finds no paint pass and, in this tree that no application shows, draws
+// nowhere, instead of into the failed pass's clip on the frame.
 TEST_F(PaintPassTest, APaintThatRaisesReleasesItsBinding) {
     lower->raise = true;
     pass.damage(Region(DeviceRect{100, 300, 60, 20}));
     EXPECT_THROW(pass.repaint(), std::runtime_error);
     EXPECT_FALSE(lower->isLocked());
     PresSpace& ps = lower->LockPS();
-    EXPECT_THROW(GraBox(ps, {0, 0}, {1, 1}, 1), RuntimeError);
+    AttributeArray red = Array(5);
+    red[area::Color] = 4;
+    ps.setAttrArea(red);
+    GraBox(ps, {0, 0}, {39, 19}, 1);
     lower->UnlockPS();
+    EXPECT_EQ(frame.rgbAt(100, 319), kBlack) << "drawn into the failed pass";
 
     lower->raise = false;
     pass.damage(Region(DeviceRect{100, 300, 60, 20}));
