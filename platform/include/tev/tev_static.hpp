@@ -92,7 +92,7 @@ class TevStatic : public Window {
     bool visible = true;
     // Whether Tab and a press of the mouse give the control the keyboard focus (once created
     // and showing). Off for a static control; a control that uses keys turns it on in its
-    // Init, and its owner may turn it off again to keep the control out of the focus chain.
+    // initFrom, and its owner may turn it off again to keep the control out of the focus chain.
     bool AcceptsFocus = false;
 
     // The two steps, with the creation arguments given by position in the order of
