@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "mixer_scene.hpp"
-#include "offscreen_backend.hpp"
 #include "tev/application.hpp"
+#include "tev/offscreen.hpp"
 
 namespace tev::bench {
 

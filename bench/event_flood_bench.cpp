@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "offscreen_backend.hpp"
 #include "tev/application.hpp"
 #include "tev/event_codes.hpp"
+#include "tev/offscreen.hpp"
 #include "tev/tev_crt.hpp"
 
 namespace {

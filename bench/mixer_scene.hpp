@@ -4,7 +4,7 @@
 
 #include "tev/application.hpp"
 #include "tev/region.hpp"
-#include "tevslid.hpp"
+#include "tev/tevslid.hpp"
 
 namespace tev::bench {
 

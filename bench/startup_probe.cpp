@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "mixer_scene.hpp"
-#include "run_application.hpp"
 #include "tev/application.hpp"
+#include "tev/run_application.hpp"
 
 int main(int argc, char** argv) {
     return tev::runApplication(argc, argv, [] {

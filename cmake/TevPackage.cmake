@@ -3,10 +3,13 @@
 #   find_package(tevslider 0.1 REQUIRED)
 #   target_link_libraries(my_program PRIVATE tev::tevslider tev::tevmain)
 #
-# `cmake --install` puts the libraries in lib/ (shared, or static with BUILD_SHARED_LIBS=OFF), every public header in include/tevslider/
-# (included as "tev/...", "tevslid.hpp", "offscreen_backend.hpp", "run_application.hpp", as
-# inside this tree), the CMake package in lib/cmake/tevslider/ and pkg-config files in
-# lib/pkgconfig/. The bitmap resources and the console font are compiled into tevplatform,
+# `cmake --install` puts the libraries in lib/ (shared, or static with BUILD_SHARED_LIBS=OFF),
+# every public header in include/tevslider/tev/ (included as <tev/...>: <tev/tevslid.hpp>,
+# <tev/offscreen.hpp>, <tev/run_application.hpp>, ...), the CMake package in
+# lib/cmake/tevslider/ and pkg-config files in lib/pkgconfig/. The platform's internal headers
+# stay in its source tree. The headers of the 0.1.0 layout ("tevslid.hpp",
+# "offscreen_backend.hpp", "replay_script.hpp", "run_application.hpp") are installed as
+# forwarding headers with a deprecation note, for the 0.1 releases. The bitmap resources and the console font are compiled into tevplatform,
 # so a program needs no files of the package at run time.
 
 include(GNUInstallDirs)
@@ -62,18 +65,19 @@ install(TARGETS slidrgb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
-# Public headers. The color mixer's own header (slidrgb.hpp) belongs to that program, not to
-# the package.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/tev
-        DESTINATION ${TEV_INSTALL_INCLUDEDIR}
-        FILES_MATCHING PATTERN "*.hpp")
+# Public headers, each folder's include/tev into one tev/ folder. The color mixer's own header
+# (slidrgb.hpp) belongs to that program, not to the package. backend.hpp and surface.hpp are
+# there for the authors of backends (the offscreen backend's header needs them); an owner of
+# controls needs neither, and no installed header needs cairo's or SDL's.
+foreach(dir platform/include platform/backends/offscreen/include platform/main/include
+            tevutil/tevslider/include)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/tev
+          DESTINATION ${TEV_INSTALL_INCLUDEDIR}
+          FILES_MATCHING PATTERN "*.hpp")
+endforeach()
 install(FILES ${PROJECT_BINARY_DIR}/platform/include/tev/version.hpp
         DESTINATION ${TEV_INSTALL_INCLUDEDIR}/tev)
-install(FILES
-        ${PROJECT_SOURCE_DIR}/platform/backends/offscreen/offscreen_backend.hpp
-        ${PROJECT_SOURCE_DIR}/platform/backends/offscreen/replay_script.hpp
-        ${PROJECT_SOURCE_DIR}/platform/main/run_application.hpp
-        ${PROJECT_SOURCE_DIR}/tevutil/tevslider/tevslid.hpp
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/compat/
         DESTINATION ${TEV_INSTALL_INCLUDEDIR})
 
 # The exported targets name the imported targets of their dependencies (PkgConfig::CAIRO, and

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "offscreen_backend.hpp"
-#include "replay_script.hpp"
 #include "tev/bitmap.hpp"
+#include "tev/offscreen.hpp"
+#include "tev/replay_script.hpp"
 #include "tev/runtime_error.hpp"
 
 namespace tev::fuzz {

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "mixer_soak.hpp"
-#include "offscreen_backend.hpp"
 #include "slidrgb.hpp"
 #include "tev/application.hpp"
+#include "tev/offscreen.hpp"
 
 namespace tev::fuzz {
 

@@ -1,6 +1,6 @@
 #include "drag_counting_slider.hpp"
 
-#include "tev/tev_crt.hpp"
+#include <tev/tev_crt.hpp>
 
 tev::TevSlider& DragCountingSlider::OnEndTrack(const tev::MessageParam& mp1,
                                                const tev::MessageParam& mp2) {

@@ -4,7 +4,7 @@
 // window's text grid. It reacts by overriding OnEndTrack, the method behind the EndTrack slot:
 // a callback its owner stores in EndTrack still runs, before this method.
 
-#include "tevslid.hpp"
+#include <tev/tevslid.hpp>
 
 class DragCountingSlider : public tev::TevSlider {
   public:

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tev/application.hpp>
+#include <tev/run_application.hpp>
+#include <tev/tev_crt.hpp>
+#include <tev/tevslid.hpp>
 
 #include "drag_counting_slider.hpp"
-#include "run_application.hpp"
-#include "tev/application.hpp"
-#include "tev/tev_crt.hpp"
-#include "tevslid.hpp"
 
 using tev::MessageParam;
 using tev::TevSlider;
@@ -78,21 +78,21 @@ void Main() {
     oSlider->Create();
 
     // The callbacks may be stored, or replaced, at any time. They share the line of last calls.
+    // The typed forms hand over the tick as an int and the positions as pairs; they fill the
+    // slots BeginTrack, Track and EndTrack, whose mp2 is always unset.
     std::string order;
-    oSlider->BeginTrack = [&order](const MessageParam& mp1, const MessageParam& mp2,
-                                   TevSlider& oTev) {
-        showCall(kBeginTrackRow, "BeginTrack", mp1, mp2, oTev);
+    oSlider->onBeginTrack([&order](tev::PositionPair aPos, TevSlider& oTev) {
+        showCall(kBeginTrackRow, "BeginTrack", aPos, {}, oTev);
         noteOrder(order, "BeginTrack");
-    };
-    oSlider->Track = [&order](const MessageParam& mp1, const MessageParam& mp2, TevSlider& oTev) {
-        showCall(kTrackRow, "Track", mp1, mp2, oTev);
-        noteOrder(order, "Track(" + std::to_string(static_cast<int>(mp1.asNumber("Track"))) + ")");
-    };
-    oSlider->EndTrack = [&order](const MessageParam& mp1, const MessageParam& mp2,
-                                 TevSlider& oTev) {
-        showCall(kEndTrackRow, "EndTrack", mp1, mp2, oTev);
+    });
+    oSlider->onTrack([&order](int nTick, TevSlider& oTev) {
+        showCall(kTrackRow, "Track", nTick, {}, oTev);
+        noteOrder(order, "Track(" + std::to_string(nTick) + ")");
+    });
+    oSlider->onEndTrack([&order](tev::PositionPair aPos, TevSlider& oTev) {
+        showCall(kEndTrackRow, "EndTrack", aPos, {}, oTev);
         noteOrder(order, "EndTrack");
-    };
+    });
 
     // Start on tick 3. SetEditBuffer calls no callback; the posted track event makes Track
     // report the starting value once the loop runs.

@@ -7,14 +7,14 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <tev/application.hpp>
+#include <tev/offscreen.hpp>
+#include <tev/resources.hpp>
+#include <tev/tev_crt.hpp>
+#include <tev/tevslid.hpp>
 #include <vector>
 
 #include "drag_counting_slider.hpp"
-#include "offscreen_backend.hpp"
-#include "tev/application.hpp"
-#include "tev/resources.hpp"
-#include "tev/tev_crt.hpp"
-#include "tevslid.hpp"
 
 namespace {
 
@@ -124,17 +124,16 @@ bool runCase(const Case& test) {
     oSlider->SetEditBuffer(3);
 
     std::vector<std::string> calls;
-    oSlider->BeginTrack = [&](const MessageParam& mp1, const MessageParam&, tev::TevSlider&) {
-        calls.push_back("BeginTrack " + tev::toString(mp1.asPosition("BeginTrack")));
-    };
-    oSlider->Track = [&](const MessageParam& mp1, const MessageParam&, tev::TevSlider&) {
-        calls.push_back("Track " + std::to_string(static_cast<int>(mp1.asNumber("Track"))));
-    };
+    oSlider->onBeginTrack([&](tev::PositionPair aPos, tev::TevSlider&) {
+        calls.push_back("BeginTrack " + tev::toString(aPos));
+    });
+    oSlider->onTrack(
+        [&](int nTick, tev::TevSlider&) { calls.push_back("Track " + std::to_string(nTick)); });
     // The callback runs before the overridden OnEndTrack: it still sees the old count.
-    oSlider->EndTrack = [&](const MessageParam& mp1, const MessageParam&, tev::TevSlider&) {
-        calls.push_back("EndTrack " + tev::toString(mp1.asPosition("EndTrack")) + " after " +
+    oSlider->onEndTrack([&](tev::PositionPair aPos, tev::TevSlider&) {
+        calls.push_back("EndTrack " + tev::toString(aPos) + " after " +
                         std::to_string(oSlider->DragsFinished()) + " drags");
-    };
+    });
 
     for (const Step& step : test.steps) {
         switch (step.kind) {

@@ -1,4 +1,4 @@
-#include "run_application.hpp"
+#include "tev/run_application.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -16,10 +16,11 @@
 #include <string_view>
 #include <utility>
 
-#include "offscreen_backend.hpp"
-#include "replay_script.hpp"
 #include "tev/application.hpp"
+#include "tev/offscreen.hpp"
+#include "tev/replay_script.hpp"
 #include "tev/runtime_error.hpp"
+#include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
 #include "tev/version.hpp"
 #ifdef TEV_HAVE_SDL_MODULE
@@ -294,11 +295,20 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
     // ends the program with one line on stderr and status 1.
     try {
         Application application(name, std::move(backend));
-        if (options.screenshot) {
-            application.setExitScreenshot(*options.screenshot, options.scale.value_or(1));
-        }
+        // The screenshot shows the window as the user last saw it: taken when the close
+        // request arrives, before the program tears anything down, or at the end if the
+        // program stops by itself.
+        std::optional<std::string> screenshot = options.screenshot;
+        auto takeScreenshot = [&] {
+            if (screenshot) {
+                application.repaint();
+                application.frame().writePng(*screenshot, options.scale.value_or(1));
+                screenshot.reset();
+            }
+        };
+        application.onCloseRequest(takeScreenshot);
         mainProcedure();
-        application.takeExitScreenshot();
+        takeScreenshot();
         // Offscreen, with no input and no screenshot, a program ends at once and shows nothing:
         // whoever ran it is told why, and what to give it.
         if (options.platform == "offscreen" && !options.replay && !options.screenshot) {

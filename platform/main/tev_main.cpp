@@ -1,5 +1,5 @@
 // The platform's main: programs on the platform define `void Main()` and link this.
-#include "run_application.hpp"
+#include "tev/run_application.hpp"
 
 void Main();
 

@@ -1,4 +1,4 @@
-#include "tev/font.hpp"
+#include "font.hpp"
 
 namespace tev {
 

@@ -1,5 +1,7 @@
 #include "tev/message_param.hpp"
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "tev/runtime_error.hpp"
@@ -21,6 +23,19 @@ const T& expect(const MessageParam& param, const char* operation, const char* ex
 
 double MessageParam::asNumber(const char* operation) const {
     return expect<double>(*this, operation, "number");
+}
+
+int MessageParam::asInt(const char* operation) const {
+    const double number = asNumber(operation);
+    // A tick index or a key code read as an int: a fraction or a number beyond int would be
+    // silently cut by a cast, so it is refused instead.
+    constexpr double kLowest = std::numeric_limits<int>::min();
+    constexpr double kHighest = std::numeric_limits<int>::max();
+    if (!(number >= kLowest && number <= kHighest) || std::trunc(number) != number) {
+        throw RuntimeError(operation,
+                           "expected a whole number message parameter, got " + toString());
+    }
+    return static_cast<int>(number);
 }
 
 PositionPair MessageParam::asPosition(const char* operation) const {

@@ -1,5 +1,7 @@
 #include "tev/region.hpp"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <new>
 #include <utility>

@@ -1,5 +1,7 @@
 #include "tev/surface.hpp"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>

@@ -4,15 +4,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "font.hpp"
 #include "tev/application.hpp"
-#include "tev/font.hpp"
 #include "tev/runtime_error.hpp"
+#include "tev/surface.hpp"
+#include "window_host.hpp"
 
 namespace tev {
 
 TevCrt::TevCrt(std::string title)
     : title_(std::move(title)),
-      retained_(PixelWidth, PixelHeight),
+      retained_(std::make_unique<Surface>(PixelWidth, PixelHeight)),
       cells_(static_cast<std::size_t>(Rows) * Columns),
       presSpace_(*this),
       colors_(parseColorPair(colorPairText_, "TevCrt")) {
@@ -31,8 +33,8 @@ std::string TevCrt::setColorPair(std::string_view pair, const char* operation) {
 }
 
 void TevCrt::clearText() {
-    retained_.fillRect(retained_.bounds(), colors_.background, Region(retained_.bounds()));
-    noteDrawn(retained_.bounds());
+    retained_->fillRect(retained_->bounds(), colors_.background, Region(retained_->bounds()));
+    noteDrawn(retained_->bounds());
 }
 
 void TevCrt::setCursor(int row, int column, const char* operation) {
@@ -76,8 +78,8 @@ void TevCrt::writeText(std::string_view text) {
             const CellText wanted{character, colors_.foreground, colors_.background, true};
             const bool same = shown == wanted;
             shown = wanted;
-            if (!same && retained_.drawGlyph(glyphFor(character).data(), CellHeight, cell.x, cell.y,
-                                             colors_.foreground, colors_.background)) {
+            if (!same && retained_->drawGlyph(glyphFor(character).data(), CellHeight, cell.x,
+                                              cell.y, colors_.foreground, colors_.background)) {
                 if (!changed.isEmpty() && changed.y == cell.y &&
                     changed.x + changed.width == cell.x) {
                     changed.width += cell.width;
@@ -98,11 +100,11 @@ void TevCrt::writeText(std::string_view text) {
 }
 
 void TevCrt::paintLook(Surface& frame, const Region& clip) {
-    frame.copyFrom(retained_, clip);
+    frame.copyFrom(*retained_, clip);
 }
 
 DrawTarget TevCrt::drawTarget() {
-    return {retained_, 0, PixelHeight - 1, Region(retained_.bounds())};
+    return {*retained_, 0, PixelHeight - 1, Region(retained_->bounds())};
 }
 
 void TevCrt::noteDrawn(const DeviceRect& touched) {
@@ -111,13 +113,14 @@ void TevCrt::noteDrawn(const DeviceRect& touched) {
 }
 
 void TevCrt::damageRetained(const DeviceRect& area) {
-    if (Application* app = Application::currentOrNull(); app && &app->appWindow() == this) {
-        app->damage(Region(area));
+    // Only the application window shows its retained pixels; another TevCrt keeps them.
+    if (WindowHost* host = this->host(); host != nullptr && &host->root() == this) {
+        host->damage(Region(area));
     }
 }
 
 void TevCrt::forgetCells(const DeviceRect& area) {
-    const DeviceRect inside = area.intersected(retained_.bounds());
+    const DeviceRect inside = area.intersected(retained_->bounds());
     if (inside.isEmpty()) {
         return;
     }

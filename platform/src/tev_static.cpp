@@ -6,6 +6,7 @@
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
+#include "window_host.hpp"
 
 namespace tev {
 
@@ -32,24 +33,20 @@ TevStatic::TevStatic() : presSpace_(*this) {}
 
 TevStatic::~TevStatic() = default;
 
-TevStatic& TevStatic::Init(Window* oParent, Window* oOwner, std::optional<PositionPair> aPos,
-                           std::optional<SizePair> aSize, PresParams aPP,
-                           std::optional<bool> lVisible) {
-    initParent_ = oParent;
-    initOwner_ = oOwner;
-    initPos_ = aPos;
-    initSize_ = aSize;
-    presParams_ = std::move(aPP);
-    visible = lVisible.value_or(true);
-    pos_ = aPos.value_or(PositionPair{});
-    size_ = aSize.value_or(SizePair{});
+void TevStatic::initFrom(CreationArgs args) {
+    initParent_ = args.oParent;
+    initOwner_ = args.oOwner;
+    initPos_ = args.aPos;
+    initSize_ = args.aSize;
+    presParams_ = std::move(args.aPP);
+    visible = args.lVisible.value_or(true);
+    pos_ = args.aPos.value_or(PositionPair{});
+    size_ = args.aSize.value_or(SizePair{});
     initialized_ = true;
-    return *this;
 }
 
-TevStatic& TevStatic::Create(Window* oParent, Window* oOwner, std::optional<PositionPair> aPos,
-                             std::optional<SizePair> aSize, PresParams aPP,
-                             std::optional<bool> lVisible) {
+void TevStatic::createFrom(CreationArgs args) {
+    auto& [oParent, oOwner, aPos, aSize, aPP, lVisible] = args;
     if (!initialized_) {
         throw RuntimeError("Create", "the control has not been initialised (make it with New)");
     }
@@ -93,7 +90,6 @@ TevStatic& TevStatic::Create(Window* oParent, Window* oOwner, std::optional<Posi
     visible_ = visible;
     created_ = true;
     attachTo(parent, "Create");
-    return *this;
 }
 
 TevStatic::UncreatedState TevStatic::uncreatedState() const {
@@ -133,7 +129,11 @@ bool TevStatic::CaptureMouse(bool lCapture) {
     if (!created_) {
         throw RuntimeError("CaptureMouse", "the control has not been created");
     }
-    return Application::current("CaptureMouse").setCapture(*this, lCapture);
+    WindowHost* host = this->host();
+    if (host == nullptr) {
+        throw RuntimeError("CaptureMouse", "no application is running");
+    }
+    return host->setCapture(*this, lCapture);
 }
 
 TevStatic& TevStatic::setCaption(CaptionValue caption) {

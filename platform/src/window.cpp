@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "tev/application.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
-#include "tev/tev_crt.hpp"
+#include "window_host.hpp"
 
 namespace tev {
 
@@ -15,8 +14,9 @@ Window::Window() = default;
 Window::~Window() {
     // A descendant that holds the keyboard focus loses it while it can still be found below
     // this window: once unlinked it would keep the focus outside the tree.
-    if (Application* app = Application::currentOrNull()) {
-        app->dropFocusWithin(*this);
+    WindowHost* const host = this->host();
+    if (host != nullptr) {
+        host->dropFocusWithin(*this);
     }
     // Children end with their parent: they leave the tree and stop showing.
     for (Window* child : children_) {
@@ -26,8 +26,8 @@ Window::~Window() {
     if (parent_ != nullptr) {
         detach();
     }
-    if (Application* app = Application::currentOrNull()) {
-        app->forget(*this);
+    if (host != nullptr) {
+        host->forget(*this);
     }
 }
 
@@ -65,13 +65,13 @@ Window& Window::KeyDown(Key, KeyModifiers) {
 }
 
 bool Window::hasFocus() const {
-    const Application* app = Application::currentOrNull();
-    return app != nullptr && app->focusHolder() == this;
+    const WindowHost* host = this->host();
+    return host != nullptr && host->focusHolder() == this;
 }
 
 bool Window::showsFocus() const {
-    const Application* app = Application::currentOrNull();
-    return app != nullptr && app->focusHolder() == this && app->focusShown();
+    const WindowHost* host = this->host();
+    return host != nullptr && host->focusHolder() == this && host->focusShown();
 }
 
 Window& Window::LbDown(PositionPair) {
@@ -96,8 +96,8 @@ bool Window::isShowing() const {
         window = window->parent_;
     }
     // Only the application window stands at the root of the tree that is shown.
-    Application* app = Application::currentOrNull();
-    return window->visible_ && app != nullptr && window == &app->appWindow();
+    const WindowHost* host = window->host();
+    return window->visible_ && host != nullptr && window == &host->root();
 }
 
 int Window::deviceLeft() const {
@@ -183,25 +183,41 @@ Window& Window::Paint(const Rect&) {
 }
 
 DrawTarget Window::drawTarget() {
-    Application& app = Application::current("drawing");
+    if (paintTarget_ != nullptr) {
+        return *paintTarget_;
+    }
+    WindowHost* host = this->host();
+    if (host == nullptr) {
+        // A window in no shown tree (inside a control that was never created) shows nothing,
+        // so its drawing lands nowhere.
+        static Surface nowhere(1, 1);
+        return {nowhere, deviceLeft(), deviceBottomRow(), Region()};
+    }
     // Outside the paint pass a window draws only where it shows itself: not over the windows
     // stacked above it, nor over its children when it clips them.
-    Region clip = paintClip_ ? *paintClip_ : (isShowing() ? unobscuredRegion() : Region());
-    return {app.frame(), deviceLeft(), deviceBottomRow(), std::move(clip)};
+    Region clip = isShowing() ? unobscuredRegion() : Region();
+    return {host->frame(), deviceLeft(), deviceBottomRow(), std::move(clip)};
 }
 
 void Window::noteDrawn(const DeviceRect& touched) {
     // Inside the paint pass the frame is presented anyway; outside it, show what was drawn.
-    if (!paintClip_) {
-        if (Application* app = Application::currentOrNull()) {
-            app->notePresented(touched);
+    if (paintTarget_ == nullptr) {
+        if (WindowHost* host = this->host()) {
+            host->notePresented(touched);
         }
     }
 }
 
 void Window::damage(const Region& area) const {
-    if (Application* app = Application::currentOrNull()) {
-        app->damage(area);
+    if (WindowHost* host = this->host()) {
+        host->damage(area);
+    }
+}
+
+void Window::joinHost(const std::weak_ptr<WindowHost>& host) {
+    host_ = host;
+    for (Window* child : children_) {
+        child->joinHost(host);
     }
 }
 
@@ -224,6 +240,11 @@ void Window::attachTo(Window* parent, const std::string& operation) {
     parent_ = parent;
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
+        // The window stays with the application of the tree it joined, also once it leaves
+        // it again: events may still be queued for it.
+        if (!parent_->host_.expired()) {
+            joinHost(parent_->host_);
+        }
         if (isShowing()) {
             damage(visibleRegion());
         }
@@ -279,8 +300,8 @@ void Window::setVisible(bool visible) {
     }
     if (!visible) {
         // A hidden control never holds the focus, nor does one inside a hidden control.
-        if (Application* app = Application::currentOrNull()) {
-            app->dropFocusWithin(*this);
+        if (WindowHost* host = this->host()) {
+            host->dropFocusWithin(*this);
         }
     }
 }

@@ -11,7 +11,7 @@
 
 #include "tev/application.hpp"
 #include "tev/event_codes.hpp"
-#include "tevslid.hpp"
+#include "tev/tevslid.hpp"
 
 void Main() {
     const std::unique_ptr<tev::TevSlider> slider =

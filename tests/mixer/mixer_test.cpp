@@ -6,12 +6,12 @@
 #include <tuple>
 #include <vector>
 
-#include "offscreen_backend.hpp"
-#include "run_application.hpp"
 #include "slider/slider_look.hpp"
 #include "slidrgb.hpp"
 #include "support/golden.hpp"
 #include "tev/application.hpp"
+#include "tev/offscreen.hpp"
+#include "tev/run_application.hpp"
 #include "tev/tev_crt.hpp"
 
 namespace tev {

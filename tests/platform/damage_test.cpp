@@ -101,5 +101,25 @@ TEST_F(DamageTest, AMoveOntoTheSamePixelsRepaintsNothing) {
     EXPECT_EQ(app.pixel(40, deviceRow(40)), (Rgb{255, 255, 255}));
 }
 
+// A control reaches the application that shows it through its window tree, not through
+// whichever application is in force: with a second one running (a nested session, a test
+// helper), moving a control of the first damages, repaints and shows the first's frame only.
+TEST(DamageHostTest, AControlDamagesTheApplicationThatShowsIt) {
+    TestApp first;
+    auto panel = TevStatic::New(nullptr, nullptr, PositionPair{10, 10}, SizePair{20, 20});
+    panel->Type = static_type::Panel;
+    panel->Create();
+    first.paint();
+    TestApp second;
+    second.paint();
+    ASSERT_EQ(&Application::current("test"), &second.app());
+
+    panel->SetPos({100, 10});
+    EXPECT_TRUE(second.app().pendingDamage().isEmpty());
+    EXPECT_FALSE(first.app().pendingDamage().isEmpty());
+    EXPECT_EQ(first.pixel(110, deviceRow(20)), PanelFace);
+    EXPECT_NE(second.pixel(110, deviceRow(20)), PanelFace);
+}
+
 }  // namespace
 }  // namespace tev::testing

@@ -35,5 +35,22 @@ TEST(ToPixelTest, NonFiniteOrHugeCoordinatesAreErrors) {
     }
 }
 
+// Scaled pointer positions map back by floor division: a pixel left of or above the window
+// stays outside it at every scale, where truncation would pull it into column or row 0.
+TEST(FloorDivTest, RoundsTowardsMinusInfinity) {
+    struct Case {
+        int value;
+        int divisor;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 2, 0},   {1, 2, 0},   {2, 2, 1},   {-1, 2, -1}, {-2, 2, -1}, {-3, 2, -2}, {7, 1, 7},
+        {-7, 1, -7}, {-1, 8, -1}, {-8, 8, -1}, {-9, 8, -2}, {15, 8, 1},  {16, 8, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(floorDiv(c.value, c.divisor), c.expected) << c.value << " / " << c.divisor;
+    }
+}
+
 }  // namespace
 }  // namespace tev

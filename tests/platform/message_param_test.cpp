@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tev/runtime_error.hpp"
 
 namespace tev {
@@ -44,6 +46,36 @@ TEST(MessageParamTest, RightAlternativeReadsBack) {
     EXPECT_EQ(MessageParam(SizePair{16, 16}).asSize("op"), (SizePair{16, 16}));
     EXPECT_EQ(MessageParam(Rect{1, 2, 3, 4}).asRect("op"), (Rect{1, 2, 3, 4}));
     EXPECT_TRUE(MessageParam().isUnset());
+}
+
+// asInt answers whole numbers within int and refuses everything a cast would silently cut.
+TEST(MessageParamTest, AsIntTakesWholeNumbersOnly) {
+    EXPECT_EQ(MessageParam(7).asInt("op"), 7);
+    EXPECT_EQ(MessageParam(-3.0).asInt("op"), -3);
+    EXPECT_EQ(MessageParam(2147483647.0).asInt("op"), 2147483647);
+    EXPECT_EQ(MessageParam(-2147483648.0).asInt("op"), -2147483647 - 1);
+    struct Case {
+        const char* name;
+        MessageParam param;
+    };
+    const Case refused[] = {
+        {"fraction", MessageParam{2.5}},
+        {"beyond int", MessageParam{2147483648.0}},
+        {"below int", MessageParam{-2147483649.0}},
+        {"not a number", MessageParam{std::nan("")}},
+        {"infinite", MessageParam{HUGE_VAL}},
+        {"unset", MessageParam{}},
+        {"position", MessageParam{PositionPair{1, 2}}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.param.asInt("Track");
+            ADD_FAILURE() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.operation(), "Track");
+        }
+    }
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "offscreen_backend.hpp"
 #include "support/pixels.hpp"
 #include "support/test_app.hpp"
 #include "tev/graphics.hpp"
+#include "tev/offscreen.hpp"
 #include "tev/resources.hpp"
 #include "tev/runtime_error.hpp"
 #include "tev/tev_static.hpp"

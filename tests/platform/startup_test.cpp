@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "run_application.hpp"
 #include "support/golden.hpp"
 #include "support/test_app.hpp"
 #include "tev/application.hpp"
+#include "tev/run_application.hpp"
 #include "tev/tev_static.hpp"
 #include "tev/version.hpp"
 

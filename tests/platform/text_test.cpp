@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "font.hpp"
 #include "support/test_app.hpp"
-#include "tev/font.hpp"
 #include "tev/runtime_error.hpp"
 
 namespace tev {

@@ -6,7 +6,7 @@
 
 #include "tev/application.hpp"
 #include "tev/resources.hpp"
-#include "tevslid.hpp"
+#include "tev/tevslid.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "offscreen_backend.hpp"
 #include "tev/keys.hpp"
+#include "tev/offscreen.hpp"
 #include "tev/region.hpp"
-#include "tevslid.hpp"
+#include "tev/tevslid.hpp"
 
 namespace tev::testing {
 

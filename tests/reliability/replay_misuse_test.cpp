@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "heap_in_use.hpp"
-#include "offscreen_backend.hpp"
-#include "replay_script.hpp"
+#include "tev/offscreen.hpp"
+#include "tev/replay_script.hpp"
 #include "tev/surface.hpp"
 
 namespace tev {

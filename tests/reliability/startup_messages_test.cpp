@@ -14,8 +14,8 @@
 #include "tev/application.hpp"
 #include "tev/runtime_error.hpp"
 #include "tev/tev_static.hpp"
+#include "tev/tevslid.hpp"
 #include "tev/version.hpp"
-#include "tevslid.hpp"
 
 namespace tev {
 namespace {

@@ -154,6 +154,31 @@ TEST_F(SliderEventsTest, SameIndexStillPlacesTheThumbAndQueuesATrackEvent) {
     EXPECT_TRUE(slider->log.empty());  // the track events were fetched, not dispatched
 }
 
+// The typed forms store into the same slots: the tick arrives as an int, the positions as
+// pairs, in the order of the slots; an empty handler empties its slot.
+TEST_F(SliderEventsTest, TypedCallbacksFillTheSameSlots) {
+    std::vector<std::string> log;
+    slider
+        ->onBeginTrack([&](PositionPair pos, TevSlider& s) {
+            EXPECT_EQ(&s, slider.get());
+            log.push_back("begin " + toString(pos));
+        })
+        .onTrack([&](int tick, TevSlider&) { log.push_back("track " + std::to_string(tick)); })
+        .onEndTrack([&](PositionPair pos, TevSlider&) { log.push_back("end " + toString(pos)); });
+    slider->HandleEvent(SliderBeginTrackEvent, PositionPair{3, 4});
+    slider->HandleEvent(SliderTrackEvent, 7);
+    slider->HandleEvent(SliderEndTrackEvent, PositionPair{5, 6});
+    EXPECT_EQ(log, (std::vector<std::string>{"begin {3, 4}", "track 7", "end {5, 6}"}));
+
+    // A track event whose index is not a whole number is refused, not cut to one.
+    EXPECT_THROW(slider->HandleEvent(SliderTrackEvent, 2.5), RuntimeError);
+
+    slider->onTrack(nullptr);
+    EXPECT_FALSE(slider->Track);
+    slider->HandleEvent(SliderTrackEvent, 3);
+    EXPECT_EQ(log.size(), 3u);
+}
+
 // A callback that replaces itself while it runs finishes safely.
 TEST_F(SliderEventsTest, CallbackMayReplaceItself) {
     int calls = 0;
@@ -181,70 +206,8 @@ TEST_F(SliderEventsTest, PressOnTheTrackJumpsToTheCell) {
     EXPECT_EQ(t.app().captureHolder(), nullptr);
 }
 
-// Misuse that would read outside the track or divide by zero is a clear error instead.
-TEST(SliderFaultsTest, MisuseIsAClearError) {
-    TestApp t;
-    struct Case {
-        const char* name;
-        std::function<void()> action;
-        const char* message;
-    };
-    auto created = [] {
-        auto s = tev::New<SliderProbe>(nullptr, nullptr, PositionPair{0, 0}, SizePair{100, 40});
-        s->Create();
-        return s;
-    };
-    auto keep = created();
-    const Case cases[] = {
-        {"one tick",
-         [] {
-             auto s = TevSlider::New();
-             s->Ticks = 1;
-             s->Create();
-         },
-         "Create: a slider needs at least 2 ticks, Ticks is 1"},
-        {"negative ticks",
-         [] {
-             auto s = TevSlider::New();
-             s->Ticks = -4;
-             s->Create();
-         },
-         "Create: a slider needs at least 2 ticks, Ticks is -4"},
-        {"index 0", [&] { keep->SetEditBuffer(0); },
-         "SetEditBuffer: tick index 0 is outside 1 to 10"},
-        {"index 11", [&] { keep->SetEditBuffer(11); },
-         "SetEditBuffer: tick index 11 is outside 1 to 10"},
-        {"SetThumb 12", [&] { keep->SetThumb(12); }, "SetThumb: tick index 12 is outside 1 to 10"},
-        {"Ticks raised after Create",
-         [&] {
-             keep->Ticks = 20;
-             keep->SetEditBuffer(15);
-         },
-         "SetEditBuffer: tick index 15 is outside 1 to 10"},
-        {"before Create", [] { TevSlider::New()->SetEditBuffer(1); },
-         "SetEditBuffer: the slider has not been created"},
-        {"position as a number", [&] { keep->HandleEvent(SliderPositionEvent, 3); },
-         "slider position event: expected a position pair message parameter, got number 3"},
-        {"position unset", [&] { keep->HandleEvent(SliderPositionEvent); },
-         "slider position event: expected a position pair message parameter, got unset"},
-        {"position before Create",
-         [] {
-             TevSlider::New()->HandleEvent(SliderPositionEvent, PositionPair{1, 1});
-         },
-         "slider position event: the slider has not been created"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            c.action();
-            ADD_FAILURE() << "no error";
-        } catch (const RuntimeError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-    }
-    keep->Ticks = 10;
-    EXPECT_EQ(keep->EditBuffer(), 1);  // the failed calls changed nothing
-}
+// Misuse of the slider (too few or too many ticks, an index outside the track, a position
+// event without a position): the table in misuse_test.cpp.
 
 // A zero-length track (the default 20 x 100 slider) or a position that is not a number still
 // gives a tick on the track, never an undefined conversion.

@@ -125,7 +125,7 @@ TEST(SliderGeometryTest, CreateArgumentsAndDefaults) {
 
     // Visibility: Create's lVisible, else Init's, else visible.
     auto hiddenByCreate = tev::New<SliderProbe>();
-    hiddenByCreate->Create(nullptr, nullptr, std::nullopt, std::nullopt, {}, false);
+    hiddenByCreate->Create(nullptr, nullptr, std::nullopt, std::nullopt, PresParams{}, false);
     EXPECT_FALSE(hiddenByCreate->isVisible());
     EXPECT_TRUE(hiddenByCreate->thumb().isVisible());
     auto hiddenByInit =
@@ -139,6 +139,24 @@ TEST(SliderGeometryTest, CreateArgumentsAndDefaults) {
     EXPECT_FALSE(fresh->Vertical);
     EXPECT_EQ(fresh->Type, static_type::Panel);
     EXPECT_TRUE(fresh->ClipChildren);
+}
+
+// The creation arguments have one set of defaults, whatever class the call is made through:
+// Create through a TevStatic reference reaches the slider's own step with nothing given, and
+// makes the same slider as Create on the slider itself.
+TEST(SliderGeometryTest, CreateThroughTheBaseClassMakesTheSameSlider) {
+    TestApp t;
+    auto direct = tev::New<SliderProbe>(nullptr, nullptr, PositionPair{0, 0}, SizePair{100, 40});
+    direct->Create().SetEditBuffer(4);
+    auto viaBase = tev::New<SliderProbe>(nullptr, nullptr, PositionPair{0, 0}, SizePair{100, 40});
+    TevStatic& base = *viaBase;
+    base.Create();
+    viaBase->SetEditBuffer(4);
+    EXPECT_EQ(viaBase->CurrentSize(), direct->CurrentSize());
+    EXPECT_EQ(viaBase->isVisible(), direct->isVisible());
+    EXPECT_EQ(viaBase->SliderSize, direct->SliderSize);
+    EXPECT_EQ(viaBase->thumb().CurrentPos(), direct->thumb().CurrentPos());
+    EXPECT_EQ(viaBase->thumb().CurrentSize(), (SizePair{16, 16}));
 }
 
 }  // namespace

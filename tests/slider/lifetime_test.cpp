@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/test_app.hpp"
-#include "tevslid.hpp"
+#include "tev/tevslid.hpp"
 
 namespace tev {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "offscreen_backend.hpp"
 #include "slider_look.hpp"
 #include "support/test_app.hpp"
 #include "tev/application.hpp"
+#include "tev/offscreen.hpp"
 #include "tev/tev_crt.hpp"
-#include "tevslid.hpp"
+#include "tev/tevslid.hpp"
 
 namespace tev {
 namespace {

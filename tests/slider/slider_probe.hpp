@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tevslid.hpp"
+#include "tev/tevslid.hpp"
 
 namespace tev::testing {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "offscreen_backend.hpp"
 #include "tev/application.hpp"
 #include "tev/color.hpp"
 #include "tev/event_codes.hpp"
+#include "tev/offscreen.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
 

@@ -5,7 +5,7 @@
 #include "tev/application.hpp"
 #include "tev/graphics.hpp"
 #include "tev/tev_crt.hpp"
-#include "tevslid.hpp"
+#include "tev/tevslid.hpp"
 
 using tev::MessageParam;
 using tev::TevSlider;

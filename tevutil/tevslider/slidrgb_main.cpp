@@ -1,6 +1,6 @@
 // The color mixer program: the platform's start-up runs Main (slidrgb.cpp).
-#include "run_application.hpp"
 #include "slidrgb.hpp"
+#include "tev/run_application.hpp"
 #include "tev/version.hpp"
 
 // The mixer comes with the library and carries its version.

@@ -1,4 +1,4 @@
-#include "tevslid.hpp"
+#include "tev/tevslid.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,23 +14,17 @@ namespace tev {
 // ---------------------------------------------------------------------------------------------
 // TevThumb
 
-TevThumb& TevThumb::Init(Window* oParent, Window* oOwner, std::optional<PositionPair> aPos,
-                         std::optional<SizePair> aSize, PresParams aPP,
-                         std::optional<bool> lVisible) {
-    TevStatic::Init(oParent, oOwner, aPos, aSize, std::move(aPP), lVisible);
+void TevThumb::initFrom(CreationArgs args) {
+    TevStatic::initFrom(std::move(args));
     AutoSize = true;
     Vertical = false;
-    return *this;
 }
 
-TevThumb& TevThumb::Create(Window* oParent, Window* oOwner, std::optional<PositionPair> aPos,
-                           std::optional<SizePair> aSize, PresParams aPP,
-                           std::optional<bool> lVisible) {
+void TevThumb::createFrom(CreationArgs args) {
     Type = static_type::Bitmap;
     Caption = RaisedKnobBitmap;
     lHasCapture = false;
-    TevStatic::Create(oParent, oOwner, aPos, aSize, std::move(aPP), lVisible);
-    return *this;
+    TevStatic::createFrom(std::move(args));
 }
 
 Window& TevThumb::LbDown(PositionPair aPos) {
@@ -84,21 +78,21 @@ Window& TevThumb::Motion(PositionPair aPos) {
 // ---------------------------------------------------------------------------------------------
 // TevSlider: creation
 
-TevSlider& TevSlider::Init(Window* oParent, Window* oOwner, std::optional<PositionPair> aPos,
-                           std::optional<SizePair> aSize, PresParams aPP,
-                           std::optional<bool> lVisible) {
-    if (!aSize) {
-        aSize = SizePair{20, 100};
+void TevSlider::initFrom(CreationArgs args) {
+    if (!args.aSize) {
+        args.aSize = SizePair{20, 100};
     }
-    if (!lVisible) {
-        lVisible = true;
+    if (!args.lVisible) {
+        args.lVisible = true;
     }
-    TevStatic::Init(oParent, oOwner, aPos, aSize, std::move(aPP), lVisible);
+    const SizePair size = *args.aSize;
+    const bool lVisible = *args.lVisible;
+    TevStatic::initFrom(std::move(args));
     Type = static_type::Panel;
     // Painting the track never draws over the thumb.
     ClipChildren = true;
-    visible = *lVisible;
-    Size = *aSize;
+    visible = lVisible;
+    Size = size;
     Vertical = false;
     Ticks = 10;
     Thumb = TevThumb::New(this);
@@ -106,18 +100,11 @@ TevSlider& TevSlider::Init(Window* oParent, Window* oOwner, std::optional<Positi
     // The keys move a slider; its thumb never takes the focus, a press on it focuses the
     // slider.
     AcceptsFocus = true;
-    return *this;
 }
 
-TevSlider& TevSlider::Create(Window* oParent, Window* oOwner, std::optional<PositionPair> aPos,
-                             std::optional<SizePair> aSize, PresParams aPP,
-                             std::optional<bool> lVisible) {
-    if (!aSize) {
-        aSize = Size;
-    }
-    if (!lVisible) {
-        lVisible = visible;
-    }
+void TevSlider::createFrom(CreationArgs args) {
+    const SizePair aSize = args.aSize.value_or(Size);
+    const bool lVisible = args.lVisible.value_or(visible);
     // The tick spacing divides by Ticks - 1: fewer than two ticks have no track to lay out.
     if (Ticks < 2) {
         throw RuntimeError("Create",
@@ -134,7 +121,7 @@ TevSlider& TevSlider::Create(Window* oParent, Window* oOwner, std::optional<Posi
     // The ticks lie SliderSize / (Ticks - 1) apart from 10 to 10 + SliderSize, in real
     // arithmetic: a 100 pixel slider with ten ticks has them 8.888... apart. They are laid
     // out before anything changes, so that a failure leaves the slider as it was.
-    const double sliderSize = (Vertical ? aSize->height : aSize->width) - 20.0;
+    const double sliderSize = (Vertical ? aSize.height : aSize.width) - 20.0;
     std::vector<double> tickPositions(static_cast<std::size_t>(Ticks));
     const double spacing = sliderSize / (Ticks - 1);
     for (int i = 1; i <= Ticks; ++i) {
@@ -145,19 +132,21 @@ TevSlider& TevSlider::Create(Window* oParent, Window* oOwner, std::optional<Posi
     // leaves the tree again and gets a fresh, uncreated thumb, so Create may be called again.
     UncreatedState before = uncreatedState();
     // The slider is made hidden and shown only once the thumb is in its final place.
-    TevStatic::Create(oParent, oOwner, aPos, aSize, std::move(aPP), false);
+    args.aSize = aSize;
+    args.lVisible = false;
+    TevStatic::createFrom(std::move(args));
     try {
         Thumb->Create(this, this);
         const SizePair thumbSize = Thumb->CurrentSize();
         if (Vertical) {
-            Thumb->SetPos({aSize->width / 2 - thumbSize.width / 2, 10});
+            Thumb->SetPos({aSize.width / 2 - thumbSize.width / 2, 10});
         } else {
-            Thumb->SetPos({10, aSize->height / 2 - thumbSize.height / 2});
+            Thumb->SetPos({10, aSize.height / 2 - thumbSize.height / 2});
         }
         SliderSize = sliderSize;
         TickPositions = std::move(tickPositions);
         SetEditBuffer(1);
-        if (*lVisible) {
+        if (lVisible) {
             Show();
         }
     } catch (...) {
@@ -169,7 +158,6 @@ TevSlider& TevSlider::Create(Window* oParent, Window* oOwner, std::optional<Posi
         returnToUncreated(std::move(before));
         throw;
     }
-    return *this;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,6 +358,41 @@ Window& TevSlider::Wheel(PositionPair, PositionPair aNotches) {
         return *this;
     }
     stepTo(*ThumbPos + static_cast<int>(std::lround(aNotches.x + aNotches.y)));
+    return *this;
+}
+
+TevSlider& TevSlider::onTrack(TickHandler handler) {
+    Track = nullptr;
+    if (handler) {
+        Track = [handler = std::move(handler)](const MessageParam& mp1, const MessageParam&,
+                                               TevSlider& slider) {
+            handler(mp1.asInt("Track"), slider);
+        };
+    }
+    return *this;
+}
+
+namespace {
+
+SliderCallback positionCallback(TevSlider::PositionHandler handler, const char* operation) {
+    if (!handler) {
+        return nullptr;
+    }
+    return [handler = std::move(handler), operation](const MessageParam& mp1, const MessageParam&,
+                                                     TevSlider& slider) {
+        handler(mp1.asPosition(operation), slider);
+    };
+}
+
+}  // namespace
+
+TevSlider& TevSlider::onBeginTrack(PositionHandler handler) {
+    BeginTrack = positionCallback(std::move(handler), "BeginTrack");
+    return *this;
+}
+
+TevSlider& TevSlider::onEndTrack(PositionHandler handler) {
+    EndTrack = positionCallback(std::move(handler), "EndTrack");
     return *this;
 }
 

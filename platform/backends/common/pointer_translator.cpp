@@ -1,9 +1,11 @@
 #include "pointer_translator.hpp"
 
+#include "tev/geometry.hpp"
+
 namespace tev {
 
 int PointerTranslator::unscale(int value) const {
-    return value >= 0 ? value / scale_ : -((-value + scale_ - 1) / scale_);
+    return floorDiv(value, scale_);
 }
 
 void PointerTranslator::press(int windowX, int windowY, std::vector<PointerInput>& batch) {

@@ -1,7 +1,6 @@
-#include "offscreen_backend.hpp"
-
 #include <utility>
 
+#include "tev/offscreen.hpp"
 #include "tev/runtime_error.hpp"
 
 namespace tev {

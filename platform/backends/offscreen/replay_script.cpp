@@ -1,4 +1,4 @@
-#include "replay_script.hpp"
+#include "tev/replay_script.hpp"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "offscreen_backend.hpp"
+#include "tev/geometry.hpp"
+#include "tev/offscreen.hpp"
 
 namespace tev {
 
@@ -62,11 +63,6 @@ int parseCoordinate(std::string_view word, const std::string& where) {
                           " is not a whole number of pixels within +-1048576");
     }
     return value;
-}
-
-// Floor division, so negative coordinates map back to the pixel they lie in.
-int unscale(int value, int scale) {
-    return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
 }
 
 // A key with its modifiers: "Right", "shift+Tab", "ctrl+q".
@@ -167,8 +163,8 @@ void loadReplayStream(std::streambuf& input, const std::string& fileName,
                 throw ReplayError(where + ": " + quoted(action) +
                                   " takes two coordinates, X and Y");
             }
-            const int x = unscale(parseCoordinate(words[1], where), scale);
-            const int y = unscale(parseCoordinate(words[2], where), scale);
+            const int x = floorDiv(parseCoordinate(words[1], where), scale);
+            const int y = floorDiv(parseCoordinate(words[2], where), scale);
             backend.addPause();
             if (action == "press" || action == "click")
                 backend.addInput({Kind::Press, x, y});
@@ -189,8 +185,8 @@ void loadReplayStream(std::streambuf& input, const std::string& fileName,
             }
             const int right = parseNotches(words[1], where);
             const int up = parseNotches(words[2], where);
-            const int x = unscale(parseCoordinate(words[3], where), scale);
-            const int y = unscale(parseCoordinate(words[4], where), scale);
+            const int x = floorDiv(parseCoordinate(words[3], where), scale);
+            const int y = floorDiv(parseCoordinate(words[4], where), scale);
             backend.addPause();
             backend.addInput(PointerInput::wheel(x, y, right, up));
         } else if (action == "close") {

@@ -58,6 +58,14 @@ inline int toPixel(double value, const char* operation) {
     return toPixelChecked(value, operation);
 }
 
+// Division rounding towards minus infinity, for pixels of a window scaled `divisor` times: a
+// position left of or above the window (negative) maps back to the pixel it lies in, where
+// C++'s division would round it towards zero, into the window's first column or row.
+// `divisor` is positive.
+constexpr int floorDiv(int value, int divisor) {
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
 std::string toString(const PositionPair& pos);
 std::string toString(const SizePair& size);
 std::string toString(const Rect& rect);

@@ -36,6 +36,8 @@ class MessageParam {
 
     // Each accessor names the operation that reads the parameter, for the error message.
     double asNumber(const char* operation) const;
+    // A number that is whole and within int, such as a tick index; anything else raises.
+    int asInt(const char* operation) const;
     PositionPair asPosition(const char* operation) const;
     SizePair asSize(const char* operation) const;
     Rect asRect(const char* operation) const;

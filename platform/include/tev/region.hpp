@@ -1,8 +1,10 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <vector>
+
+// cairo's region, named here without its header: what an owner includes needs no third-party
+// headers.
+struct _cairo_region;
 
 namespace tev {
 
@@ -49,10 +51,8 @@ class Region {
     std::vector<DeviceRect> rects() const;
     long long area() const;
 
-    const cairo_region_t* get() const { return region_; }
-
   private:
-    cairo_region_t* region_;
+    _cairo_region* region_;
 };
 
 #pragma GCC visibility pop

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +7,10 @@
 #include "tev/bitmap.hpp"
 #include "tev/color.hpp"
 #include "tev/region.hpp"
+
+// cairo's types, named here without its header (they are cairo_surface_t and cairo_t).
+struct _cairo_surface;
+struct _cairo;
 
 namespace tev {
 
@@ -55,19 +57,19 @@ class Surface {
     // Writes the surface as a PNG, each pixel enlarged to scale x scale pixels.
     void writePng(const std::string& path, int scale = 1) const;
 
-    cairo_surface_t* cairoSurface() const { return surface_; }
+    _cairo_surface* cairoSurface() const { return surface_; }
 
   private:
     // Wraps a new cairo image surface, which takes over from the current one.
-    void adopt(cairo_surface_t* surface);
+    void adopt(_cairo_surface* surface);
     void clipTo(const Region& clip);
     // The pixels of row y; cairo's own drawing must have been flushed before they are read.
     std::uint32_t* pixelRow(int y) const { return pixels_ + y * wordsPerRow_; }
 
     int width_;
     int height_;
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
+    _cairo_surface* surface_;
+    _cairo* cr_;
     std::uint32_t* pixels_ = nullptr;
     std::ptrdiff_t wordsPerRow_ = 0;
 };

@@ -7,13 +7,14 @@
 
 #include "tev/color.hpp"
 #include "tev/pres_space.hpp"
-#include "tev/surface.hpp"
 #include "tev/window.hpp"
 
 namespace tev {
 
 // The libraries' interface: exported from the shared libraries, which hide the rest.
 #pragma GCC visibility push(default)
+
+class Surface;
 
 // The application window: a grid of 25 rows by 80 columns of 8 x 16 character cells on a
 // surface of 640 x 400 pixels. It keeps what is drawn on it: text and graphics stay until
@@ -32,7 +33,7 @@ class TevCrt : public Window {
 
     const std::string& title() const { return title_; }
     PresSpace& presSpace() { return presSpace_; }
-    Surface& retainedSurface() { return retained_; }
+    Surface& retainedSurface() { return *retained_; }
 
     // Text output, as the free functions below use it.
     std::string setColorPair(std::string_view pair, const char* operation);
@@ -48,6 +49,7 @@ class TevCrt : public Window {
     // The device rectangle of the cells from (row, column), `count` cells long.
     static DeviceRect cellsRect(int row, int column, int count);
 
+  protected:
     void paintLook(Surface& frame, const Region& clip) override;
     DrawTarget drawTarget() override;
     void noteDrawn(const DeviceRect& touched) override;
@@ -68,7 +70,8 @@ class TevCrt : public Window {
     void damageRetained(const DeviceRect& area);
 
     std::string title_;
-    Surface retained_;
+    // The pixels the window keeps; the paint pass copies them into the frame.
+    std::unique_ptr<Surface> retained_;
     std::vector<CellText> cells_;
     PresSpace presSpace_;
     std::string colorPairText_ = "W/N";

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -33,6 +34,35 @@ inline constexpr int Bitmap = 5;  // the bitmap resource whose identifier is the
 inline constexpr int Panel = 12;  // a flat panel with a light grey face, (192, 192, 192)
 }  // namespace static_type
 
+// The arguments of Init and Create: parent, owner, position, size, presentation parameters and
+// visibility. Their defaults are written here and nowhere else: a default argument on a
+// virtual function binds by the static type of the call, so copies of it in derived classes
+// could drift apart silently. Unset means "not given": Create falls back to what Init was
+// given, and then to the platform's defaults.
+struct CreationArgs {
+    Window* oParent = nullptr;
+    Window* oOwner = nullptr;
+    std::optional<PositionPair> aPos;
+    std::optional<SizePair> aSize;
+    PresParams aPP;
+    std::optional<bool> lVisible;
+
+    // The arguments given by position, in the order above; the ones left out keep their
+    // defaults.
+    template <class... Args>
+    static CreationArgs positional(Args&&... args) {
+        static_assert(sizeof...(Args) <= 6, "Init and Create take at most six arguments");
+        CreationArgs result;
+        auto fields = std::tie(result.oParent, result.oOwner, result.aPos, result.aSize, result.aPP,
+                               result.lVisible);
+        [&]<std::size_t... Index>(std::index_sequence<Index...>) {
+            ((std::get<Index>(fields) = std::forward<Args>(args)), ...);
+        }
+        (std::index_sequence_for<Args...>{});
+        return result;
+    }
+};
+
 // Makes an object in the two steps of the platform: constructs it, then runs its Init with the
 // arguments given, so Init reaches the most derived class. Create makes the window later.
 template <class T, class... Args>
@@ -62,28 +92,30 @@ class TevStatic : public Window {
     bool visible = true;
     // Whether Tab and a press of the mouse give the control the keyboard focus (once created
     // and showing). Off for a static control; a control that uses keys turns it on in its
-    // Init, and its owner may turn it off again to keep the control out of the focus chain.
+    // initFrom, and its owner may turn it off again to keep the control out of the focus chain.
     bool AcceptsFocus = false;
 
-    static std::unique_ptr<TevStatic> New(Window* oParent = nullptr, Window* oOwner = nullptr,
-                                          std::optional<PositionPair> aPos = std::nullopt,
-                                          std::optional<SizePair> aSize = std::nullopt,
-                                          PresParams aPP = {},
-                                          std::optional<bool> lVisible = std::nullopt) {
-        return tev::New<TevStatic>(oParent, oOwner, aPos, aSize, std::move(aPP), lVisible);
+    // The two steps, with the creation arguments given by position in the order of
+    // CreationArgs; the ones left out keep its defaults. Each class that answers its own type
+    // from them declares the same three forwarding members; the work is in initFrom and
+    // createFrom, which derived classes override.
+    template <class... Args>
+    static std::unique_ptr<TevStatic> New(Args&&... args) {
+        return tev::New<TevStatic>(std::forward<Args>(args)...);
     }
-
-    virtual TevStatic& Init(Window* oParent = nullptr, Window* oOwner = nullptr,
-                            std::optional<PositionPair> aPos = std::nullopt,
-                            std::optional<SizePair> aSize = std::nullopt, PresParams aPP = {},
-                            std::optional<bool> lVisible = std::nullopt);
+    template <class... Args>
+    TevStatic& Init(Args&&... args) {
+        initFrom(CreationArgs::positional(std::forward<Args>(args)...));
+        return *this;
+    }
     // Makes the control's window, topmost among its parent's children. A control is created
     // once; a second Create raises a RuntimeError, and so does a bitmap control whose caption
     // names a missing or malformed bitmap resource.
-    virtual TevStatic& Create(Window* oParent = nullptr, Window* oOwner = nullptr,
-                              std::optional<PositionPair> aPos = std::nullopt,
-                              std::optional<SizePair> aSize = std::nullopt, PresParams aPP = {},
-                              std::optional<bool> lVisible = std::nullopt);
+    template <class... Args>
+    TevStatic& Create(Args&&... args) {
+        createFrom(CreationArgs::positional(std::forward<Args>(args)...));
+        return *this;
+    }
 
     TevStatic& Show();
     TevStatic& Hide();
@@ -106,12 +138,17 @@ class TevStatic : public Window {
     bool isLocked() const { return locked_; }
     const PresParams& presParams() const { return presParams_; }
 
-    void paintLook(Surface& frame, const Region& clip) override;
     bool clipsChildren() const override { return ClipChildren; }
     bool acceptsFocus() const override { return AcceptsFocus && created_; }
-    DrawTarget drawTarget() override;
 
   protected:
+    void paintLook(Surface& frame, const Region& clip) override;
+    DrawTarget drawTarget() override;
+
+    // The two steps themselves; a derived class overrides them and calls its base's.
+    virtual void initFrom(CreationArgs args);
+    virtual void createFrom(CreationArgs args);
+
     // What Create changes in the control, so that a derived class whose own part of Create
     // fails after TevStatic::Create can put the control back as it was before the call.
     struct UncreatedState {

@@ -15,8 +15,13 @@ namespace tev {
 // The libraries' interface: exported from the shared libraries, which hide the rest.
 #pragma GCC visibility push(default)
 
+class Application;
+class PaintPass;
+class PaintScope;
+class PointerRouter;
 class PresSpace;
 class Surface;
+class WindowHost;
 
 // What a presentation space draws on: a surface, where the window's pixel (0, 0) lies on it
 // (`left`, `bottomRow`), and the device pixels drawing may reach.
@@ -94,6 +99,21 @@ class Window {
     // (cut to every ancestor's area).
     DeviceRect deviceRect() const;
     Region visibleRegion() const;
+
+    // Draws the damaged part aRect, in window coordinates, of what the window shows; the
+    // platform calls it from its paint pass with the drawing already bound to that part.
+    virtual Window& Paint(const Rect& aRect);
+    // Whether painting this window leaves its children's areas alone.
+    virtual bool clipsChildren() const { return false; }
+
+  protected:
+    Window();
+
+    // The application that shows the tree this window belongs to, handed down from the root
+    // when the window joins the tree; nullptr for a window that never joined a shown tree or
+    // whose application has ended.
+    WindowHost* host() const { return host_.lock().get(); }
+
     // The part of a device area that this window's ancestors leave showing.
     Region visiblePart(DeviceRect area) const;
     // Device x of the window's column 0 and device y of its row 0.
@@ -105,33 +125,20 @@ class Window {
     // real origin, CurrentPos, level by level, so that adding CurrentPos to it gives the same
     // point in the parent's coordinates, also for a window at a fractional position.
     PositionPair pointerToLocal(int deviceX, int deviceY) const;
-
     // The topmost showing window at a device pixel, this one or one of its descendants;
     // nullptr when the pixel lies outside this window.
     Window* windowAt(int deviceX, int deviceY);
 
-    // The paint pass (see Application::repaint): draws this window's own look and then calls
-    // Paint with the damaged part in window coordinates, both confined to `clip`.
+    // The paint pass draws the window's own look (its face, its bitmap) before Paint.
     virtual void paintLook(Surface& frame, const Region& clip);
-    virtual Window& Paint(const Rect& aRect);
-    // Whether painting this window leaves its children's areas alone.
-    virtual bool clipsChildren() const { return false; }
-
     // The device pixels where this window itself shows: its visible area less the windows
     // stacked above it and, when it clips its children, less its visible children.
     Region unobscuredRegion() const;
-
-    // The surface and clip that this window's presentation space draws on, and the note of
-    // what a drawing call changed.
+    // The surface and clip that this window's presentation space draws on: inside the paint
+    // pass those its PaintScope bound, outside it the frame where the window shows.
     virtual DrawTarget drawTarget();
+    // What a drawing call changed: outside the paint pass it is shown with the next present.
     virtual void noteDrawn(const DeviceRect& touched);
-
-    // Used by the paint pass: confines drawing on this window to `clip` until cleared.
-    void beginPaint(Region clip) { paintClip_ = std::move(clip); }
-    void endPaint() { paintClip_.reset(); }
-
-  protected:
-    Window();
 
     // Tree edits; each damages what changes on screen.
     //
@@ -153,9 +160,20 @@ class Window {
     Window* parent_ = nullptr;
     Window* owner_ = nullptr;
     std::vector<Window*> children_;
-    std::optional<Region> paintClip_;
 
   private:
+    friend class Application;
+    friend class PaintPass;
+    friend class PaintScope;
+    friend class PointerRouter;
+    friend class PresSpace;
+
+    // Gives this window and its descendants the host of the tree they joined.
+    void joinHost(const std::weak_ptr<WindowHost>& host);
+
+    std::weak_ptr<WindowHost> host_;
+    // The drawing target of the paint pass while a PaintScope binds one.
+    const DrawTarget* paintTarget_ = nullptr;
     // Expires with the window; watches hold weak references to it.
     std::shared_ptr<const int> lifeToken_ = std::make_shared<const int>(0);
 };

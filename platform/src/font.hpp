@@ -7,7 +7,8 @@
 
 namespace tev {
 
-// The libraries' interface: exported from the shared libraries, which hide the rest.
+// Internal to the platform, and not installed; exported all the same, so the tests of the text
+// grid can compare cells with their glyphs.
 #pragma GCC visibility push(default)
 
 // The character cell of the text grid, in pixels.

@@ -14,8 +14,7 @@
 //     slider->Vertical = false;  // settings that shape the geometry go here,
 //     slider->Ticks = 5;         // between New and Create
 //     slider->Create();          // makes the windows, computes the track, shows the slider
-//     slider->Track = [](const tev::MessageParam& mp1, const tev::MessageParam&,
-//                        tev::TevSlider&) { use(mp1.asNumber("Track")); };
+//     slider->onTrack([](int tick, tev::TevSlider&) { use(tick); });
 //
 // Between the two steps the owner sets Vertical, Ticks and TevStatic's settings; Create may be
 // given another position, size or visibility than New. Create lays the track out once, so
@@ -26,8 +25,9 @@
 // Callbacks and methods. The owner of a slider assigns callbacks to the slots BeginTrack,
 // EndTrack and Track; a class derived from TevSlider overrides the methods OnBeginTrack,
 // OnEndTrack and OnTrack instead (a slot and its method share one name in the design; C++
-// gives the methods the prefix "On"). For each notification the callback runs first (when
-// one is stored), then the method, then TevStatic's handling.
+// gives the methods the prefix "On"). onTrack, onBeginTrack and onEndTrack store a typed
+// callback (the tick as an int, the positions as pairs) into the same slots. For each notification
+// the callback runs first (when one is stored), then the method, then TevStatic's handling.
 //
 //     slot        fires when                               mp1
 //     BeginTrack  the left button is pressed on the thumb  press position, thumb coordinates
@@ -90,27 +90,30 @@ class TevThumb : public TevStatic {
     // True from a press on the thumb until the matching release or click.
     bool lHasCapture = false;
 
-    static std::unique_ptr<TevThumb> New(Window* oParent = nullptr, Window* oOwner = nullptr,
-                                         std::optional<PositionPair> aPos = std::nullopt,
-                                         std::optional<SizePair> aSize = std::nullopt,
-                                         PresParams aPP = {},
-                                         std::optional<bool> lVisible = std::nullopt) {
-        return tev::New<TevThumb>(oParent, oOwner, aPos, aSize, std::move(aPP), lVisible);
+    // The two steps, as TevStatic's, answering a TevThumb.
+    template <class... Args>
+    static std::unique_ptr<TevThumb> New(Args&&... args) {
+        return tev::New<TevThumb>(std::forward<Args>(args)...);
     }
-
-    TevThumb& Init(Window* oParent = nullptr, Window* oOwner = nullptr,
-                   std::optional<PositionPair> aPos = std::nullopt,
-                   std::optional<SizePair> aSize = std::nullopt, PresParams aPP = {},
-                   std::optional<bool> lVisible = std::nullopt) override;
-    TevThumb& Create(Window* oParent = nullptr, Window* oOwner = nullptr,
-                     std::optional<PositionPair> aPos = std::nullopt,
-                     std::optional<SizePair> aSize = std::nullopt, PresParams aPP = {},
-                     std::optional<bool> lVisible = std::nullopt) override;
+    template <class... Args>
+    TevThumb& Init(Args&&... args) {
+        initFrom(CreationArgs::positional(std::forward<Args>(args)...));
+        return *this;
+    }
+    template <class... Args>
+    TevThumb& Create(Args&&... args) {
+        createFrom(CreationArgs::positional(std::forward<Args>(args)...));
+        return *this;
+    }
 
     Window& LbDown(PositionPair aPos) override;
     Window& LbUp(PositionPair aPos) override;
     Window& lbClick(PositionPair aPos) override;
     Window& Motion(PositionPair aPos) override;
+
+  protected:
+    void initFrom(CreationArgs args) override;
+    void createFrom(CreationArgs args) override;
 };
 
 class TevSlider : public TevStatic {
@@ -127,27 +130,35 @@ class TevSlider : public TevStatic {
     SliderCallback EndTrack;
     SliderCallback Track;
 
-    static std::unique_ptr<TevSlider> New(Window* oParent = nullptr, Window* oOwner = nullptr,
-                                          std::optional<PositionPair> aPos = std::nullopt,
-                                          std::optional<SizePair> aSize = std::nullopt,
-                                          PresParams aPP = {},
-                                          std::optional<bool> lVisible = std::nullopt) {
-        return tev::New<TevSlider>(oParent, oOwner, aPos, aSize, std::move(aPP), lVisible);
+    // The two steps, with the creation arguments by position (see CreationArgs).
+    template <class... Args>
+    static std::unique_ptr<TevSlider> New(Args&&... args) {
+        return tev::New<TevSlider>(std::forward<Args>(args)...);
     }
-
     // Sets up the object and its thumb object; no window yet. An unset size is {20, 100}, an
     // unset visibility true.
-    TevSlider& Init(Window* oParent = nullptr, Window* oOwner = nullptr,
-                    std::optional<PositionPair> aPos = std::nullopt,
-                    std::optional<SizePair> aSize = std::nullopt, PresParams aPP = {},
-                    std::optional<bool> lVisible = std::nullopt) override;
+    template <class... Args>
+    TevSlider& Init(Args&&... args) {
+        initFrom(CreationArgs::positional(std::forward<Args>(args)...));
+        return *this;
+    }
     // Makes the slider's window (hidden) and the thumb's, computes the track from the size of
     // this call (or the size given to Init), puts the thumb on tick 1 and then shows the
     // slider unless lVisible (or Init's visibility) is false.
-    TevSlider& Create(Window* oParent = nullptr, Window* oOwner = nullptr,
-                      std::optional<PositionPair> aPos = std::nullopt,
-                      std::optional<SizePair> aSize = std::nullopt, PresParams aPP = {},
-                      std::optional<bool> lVisible = std::nullopt) override;
+    template <class... Args>
+    TevSlider& Create(Args&&... args) {
+        createFrom(CreationArgs::positional(std::forward<Args>(args)...));
+        return *this;
+    }
+
+    // Typed forms of the three slots, for an owner that wants the tick as a number and the
+    // positions as pairs. Each stores a callback into its slot (BeginTrack, Track, EndTrack),
+    // replacing what was there; an empty function empties the slot.
+    using TickHandler = std::function<void(int tick, TevSlider& slider)>;
+    using PositionHandler = std::function<void(PositionPair pos, TevSlider& slider)>;
+    TevSlider& onTrack(TickHandler handler);
+    TevSlider& onBeginTrack(PositionHandler handler);
+    TevSlider& onEndTrack(PositionHandler handler);
 
     // The position event and the three tracking events; every other code goes to TevStatic.
     Window& HandleEvent(EventCode nEvent, const MessageParam& mp1 = {},
@@ -181,6 +192,9 @@ class TevSlider : public TevStatic {
     virtual TevSlider& SetThumb(int nIndex);
 
   protected:
+    void initFrom(CreationArgs args) override;
+    void createFrom(CreationArgs args) override;
+
     // The size asked for at Init; Create uses it when called without a size.
     SizePair Size{20, 100};
     // The offset of each tick from the slider's origin along the track; tick i (counted from

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "posted_event.hpp"
+#include "tev/backend.hpp"
+#include "tev/region.hpp"
+
+namespace tev {
+
+class Window;
+
+// The keyboard focus: which control key events are addressed to, and whether the focus
+// shows. Tab and Shift+Tab move it along the showing controls that accept it, parents before
+// children and siblings in creation order; a press of the left button gives it to the control
+// pressed (or the nearest ancestor that accepts it). The focus shows only once the keyboard
+// has moved or used it, until the next press, so a session with the mouse alone never shows
+// or repaints a focus mark.
+class FocusChain {
+  public:
+    using DamageSink = std::function<void(const Region&)>;
+
+    FocusChain(Window& root, DamageSink damage);
+
+    Window* holder() const { return holder_; }
+    bool shown() const { return shown_; }
+
+    // A press on `target`; hides the focus mark.
+    void pressed(Window* target);
+    // A key: Tab moves the focus (unless a drag is on), any other key becomes an event for the
+    // focus holder, or for the root when none holds it.
+    std::optional<PostedEvent> routeKey(const PointerInput& input, bool dragging);
+
+    // A window is being hidden or destroyed: the focus leaves it and its descendants.
+    void dropWithin(const Window& window);
+
+  private:
+    // Moves the focus to the next (or previous) control in the chain, wrapping around.
+    void move(bool backwards);
+    // Sets the focus and whether it shows; damages the controls whose look that changes.
+    void set(Window* window, bool shown);
+
+    Window& root_;
+    DamageSink damage_;
+    Window* holder_ = nullptr;
+    bool shown_ = false;
+};
+
+}  // namespace tev
