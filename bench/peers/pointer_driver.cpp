@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/x_window_search.hpp"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -68,36 +70,6 @@ long long cpuNs(int pid) {
 
 int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
-}
-
-std::optional<Window> findViewable(Display* display, Window window, const char* title) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) != 0 &&
-        attributes.map_state == IsViewable) {
-        char* name = nullptr;
-        if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-            const bool matches = std::strcmp(name, title) == 0;
-            XFree(name);
-            if (matches) {
-                return window;
-            }
-        }
-    }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
-        return std::nullopt;
-    }
-    std::optional<Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        found = findViewable(display, children[i], title);
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
 }
 
 struct Driver {
@@ -150,7 +122,7 @@ struct Driver {
     }
 
     bool place(const char* title) {
-        const std::optional<Window> window = findViewable(display, root, title);
+        const std::optional<Window> window = tev::testing::findViewableWindow(display, root, title);
         if (!window) {
             return false;
         }

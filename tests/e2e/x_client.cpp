@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/x_window_search.hpp"
+
 namespace tev::e2e {
 
 namespace {
@@ -26,36 +28,6 @@ int collectError(Display* display, XErrorEvent* error) {
     XGetErrorText(display, error->error_code, text, sizeof text);
     gErrors += std::string(text) + " (request " + std::to_string(error->request_code) + ")\n";
     return 0;
-}
-
-std::optional<XWindowId> searchTree(Display* display, Window window, const std::string& title) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) != 0 &&
-        attributes.map_state == IsViewable) {
-        char* name = nullptr;
-        if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-            const bool matches = title == name;
-            XFree(name);
-            if (matches) {
-                return window;
-            }
-        }
-    }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
-        return std::nullopt;
-    }
-    std::optional<XWindowId> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        found = searchTree(display, children[i], title);
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
 }
 
 }  // namespace
@@ -107,7 +79,7 @@ void XClient::sync() {
 }
 
 std::optional<XWindowId> XClient::findWindow(const std::string& title) {
-    return searchTree(display_, DefaultRootWindow(display_), title);
+    return testing::findViewableWindow(display_, DefaultRootWindow(display_), title);
 }
 
 ScreenRect XClient::placement(XWindowId window) {
