@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/filling_panel.hpp"
 #include "tev/graphics.hpp"
 #include "tev/offscreen.hpp"
 #include "tev/runtime_error.hpp"
@@ -17,32 +18,7 @@
 namespace tev {
 namespace {
 
-// A control that fills what it is asked to paint with one color table entry, records the
-// order of its paints, and raises instead when told to.
-class FillingControl : public TevStatic {
-  public:
-    int colorIndex = 4;
-    bool raise = false;
-    std::vector<std::string>* order = nullptr;
-    std::string name;
-
-    Window& Paint(const Rect& aRect) override {
-        if (order != nullptr) {
-            order->push_back(name);
-        }
-        PresSpace& ps = LockPS();
-        if (raise) {
-            UnlockPS();
-            throw std::runtime_error("paint failed");
-        }
-        AttributeArray fill = Array(5);
-        fill[area::Color] = colorIndex;
-        ps.setAttrArea(fill);
-        GraBox(ps, {aRect.x1, aRect.y1}, {aRect.x2, aRect.y2}, 1);
-        UnlockPS();
-        return *this;
-    }
-};
+using FillingControl = testing::FillingPanel;
 
 // A pass over a tree of its own, with no application: the window (black) and two controls,
 // `lower` red at device x 100..139 and `upper` blue overlapping its right half from x 120,

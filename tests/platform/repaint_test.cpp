@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/filling_panel.hpp"
 #include "support/pixels.hpp"
 #include "support/test_app.hpp"
 #include "tev/graphics.hpp"
@@ -21,27 +22,7 @@ using testing::TestApp;
 constexpr Rgb kGrey = PanelFace;
 constexpr Rgb kWhite{255, 255, 255};
 
-// A panel whose Paint fills the requested rectangle with one color index and records it.
-class PaintingPanel : public TevStatic {
-  public:
-    int colorIndex = 4;
-    std::vector<Rect> requests;
-    std::vector<std::string>* order = nullptr;
-    std::string name;
-
-    Window& Paint(const Rect& aRect) override {
-        requests.push_back(aRect);
-        if (order)
-            order->push_back(name);
-        PresSpace& ps = LockPS();
-        AttributeArray fill = Array(5);
-        fill[area::Color] = colorIndex;
-        ps.setAttrArea(fill);
-        GraBox(ps, {aRect.x1, aRect.y1}, {aRect.x2, aRect.y2}, 1);
-        UnlockPS();
-        return *this;
-    }
-};
+using PaintingPanel = testing::FillingPanel;
 
 class RepaintTest : public ::testing::Test {
   protected:
