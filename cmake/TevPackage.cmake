@@ -107,9 +107,11 @@ file(RELATIVE_PATH TEV_PKGCONFIG_TO_PREFIX
      "${CMAKE_INSTALL_PREFIX}/${TEV_INSTALL_PKGCONFIGDIR}" "${CMAKE_INSTALL_PREFIX}")
 string(REGEX REPLACE "/$" "" TEV_PKGCONFIG_TO_PREFIX "${TEV_PKGCONFIG_TO_PREFIX}")
 set(TEV_PKGCONFIG_MAIN_LIBS "-ltevmain -ltevstartup")
+# A static platform needs pixman and libpng when a program links: plain Requires, as tevslider-main
+# for xcb, so that a link without --static finds them too.
 set(TEV_PKGCONFIG_PLATFORM_REQUIRES "")
 if(NOT BUILD_SHARED_LIBS)
-  set(TEV_PKGCONFIG_PLATFORM_REQUIRES "pixman-1, libpng")
+  set(TEV_PKGCONFIG_PLATFORM_REQUIRES "Requires: pixman-1, libpng")
 endif()
 set(TEV_PKGCONFIG_MAIN_REQUIRES "")
 if(tev_package_with_x11 AND NOT BUILD_SHARED_LIBS)
