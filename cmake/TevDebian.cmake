@@ -17,14 +17,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "slider control, small GUI layer and color mixer
  slidrgb mixes a color from red, green and blue with three sliders. The package
- also holds the libraries it is built on (a small GUI layer drawing with cairo,
+ also holds the libraries it is built on (a small GUI layer drawing into pixel buffers,
  its offscreen, X11 and SDL2 window backends, and the slider control), their C++20
  headers and the CMake and pkg-config files to build programs of one's own.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-# Building a program of one's own needs cairo's headers (the platform's headers include them)
-# and pkg-config; running the mixer does not. On Wayland, SDL draws the window's decorations
+# Building a program of one's own needs pkg-config (the platform's headers need no other
+# library's); running the mixer does not. On Wayland, SDL draws the window's decorations
 # with libdecor's plugin.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcairo2-dev, pkg-config, libdecor-0-plugin-1-cairo")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkg-config, libdecor-0-plugin-1-cairo")
 
 include(CPack)

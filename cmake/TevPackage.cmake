@@ -68,7 +68,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} 
 # Public headers, each folder's include/tev into one tev/ folder. The color mixer's own header
 # (slidrgb.hpp) belongs to that program, not to the package. backend.hpp and surface.hpp are
 # there for the authors of backends (the offscreen backend's header needs them); an owner of
-# controls needs neither, and no installed header needs cairo's or SDL's.
+# controls needs neither, and no installed header needs pixman's, libpng's or SDL's.
 foreach(dir platform/include platform/backends/offscreen/include platform/main/include
             tevutil/tevslider/include)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/tev
@@ -80,8 +80,8 @@ install(FILES ${PROJECT_BINARY_DIR}/platform/include/tev/version.hpp
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/compat/
         DESTINATION ${TEV_INSTALL_INCLUDEDIR})
 
-# The exported targets name the imported targets of their dependencies (PkgConfig::CAIRO, and
-# xcb's for the X11 backend when it is built); the package configuration makes
+# The exported targets of static libraries name the imported targets of their dependencies
+# (PkgConfig::PIXMAN and PNG::PNG, and xcb's for the X11 backend when it is built); the package configuration makes
 # them again in the consumer, the same way this build found them.
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/tevsliderConfig.cmake.in
@@ -98,8 +98,8 @@ install(FILES
         ${PROJECT_BINARY_DIR}/package/tevsliderConfigVersion.cmake
         DESTINATION ${TEV_INSTALL_CMAKEDIR})
 
-# pkg-config: tevslider is the slider, the platform and its offscreen backend, with cairo
-# only; tevslider-main adds start-up (with the X11 backend and xcb, when built) and the
+# pkg-config: tevslider is the slider, the platform and its offscreen backend, with pixman and
+# libpng only; tevslider-main adds start-up (with the X11 backend and xcb, when built) and the
 # platform's main(). The SDL backend is a module that start-up loads at run time. A shared start-up library brings its own dependencies, so only the
 # static form names them. The prefix is found from where the .pc file lies, so the package
 # can be installed anywhere.
@@ -107,6 +107,12 @@ file(RELATIVE_PATH TEV_PKGCONFIG_TO_PREFIX
      "${CMAKE_INSTALL_PREFIX}/${TEV_INSTALL_PKGCONFIGDIR}" "${CMAKE_INSTALL_PREFIX}")
 string(REGEX REPLACE "/$" "" TEV_PKGCONFIG_TO_PREFIX "${TEV_PKGCONFIG_TO_PREFIX}")
 set(TEV_PKGCONFIG_MAIN_LIBS "-ltevmain -ltevstartup")
+# A static platform needs pixman and libpng when a program links: plain Requires, as tevslider-main
+# for xcb, so that a link without --static finds them too.
+set(TEV_PKGCONFIG_PLATFORM_REQUIRES "")
+if(NOT BUILD_SHARED_LIBS)
+  set(TEV_PKGCONFIG_PLATFORM_REQUIRES "Requires: pixman-1, libpng")
+endif()
 set(TEV_PKGCONFIG_MAIN_REQUIRES "")
 if(tev_package_with_x11 AND NOT BUILD_SHARED_LIBS)
   string(APPEND TEV_PKGCONFIG_MAIN_LIBS " -ltev_x11 -ltev_window_common")

@@ -7,36 +7,60 @@
 // every differing pixel in red. With TEV_UPDATE_GOLDEN=1 it copies ACTUAL over EXPECTED
 // instead, after an intended change of the look: look at the new picture before committing.
 
-#include <cairo.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+// A picture as opaque colors, 0xRRGGBB, row after row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
 
-SurfacePtr loadPng(const char* path) {
-    SurfacePtr surface(cairo_image_surface_create_from_png(path), cairo_surface_destroy);
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        std::cerr << "check_screenshot: cannot read " << path << ": "
-                  << cairo_status_to_string(cairo_surface_status(surface.get())) << "\n";
-        std::exit(2);
+    std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu;
     }
-    cairo_surface_flush(surface.get());
-    return surface;
+};
+
+// libpng's simplified interface reads any kind of PNG into 32-bit BGRA: on this little-endian
+// layout one word is 0xAARRGGBB.
+Picture loadPng(const char* path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (png_image_begin_read_from_file(&image, path) != 0) {
+        image.format = PNG_FORMAT_BGRA;
+        picture.width = static_cast<int>(image.width);
+        picture.height = static_cast<int>(image.height);
+        picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+        if (png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) != 0) {
+            return picture;
+        }
+    }
+    std::cerr << "check_screenshot: cannot read " << path << ": " << image.message << "\n";
+    png_image_free(&image);
+    std::exit(2);
 }
 
-// The opaque color of a pixel, 0xRRGGBB, whatever the format the PNG was loaded in.
-std::uint32_t colorAt(cairo_surface_t* surface, int x, int y) {
-    const unsigned char* row =
-        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
+bool writePng(const Picture& picture, const char* path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<std::uint32_t> opaque = picture.pixels;
+    for (std::uint32_t& pixel : opaque) {
+        pixel |= 0xFF000000u;
+    }
+    return png_image_write_to_file(&image, path, 0, opaque.data(), 0, nullptr) != 0;
 }
 
 std::string describe(std::uint32_t color) {
@@ -55,40 +79,34 @@ int main(int argc, char** argv) {
     const char* actualPath = argv[1];
     const char* expectedPath = argv[2];
 
-    const SurfacePtr actual = loadPng(actualPath);
+    const Picture actual = loadPng(actualPath);
     if (const char* update = std::getenv("TEV_UPDATE_GOLDEN");
         update != nullptr && std::string_view(update) == "1") {
-        if (cairo_surface_write_to_png(actual.get(), expectedPath) != CAIRO_STATUS_SUCCESS) {
+        if (!writePng(actual, expectedPath)) {
             std::cerr << "check_screenshot: cannot write " << expectedPath << "\n";
             return 2;
         }
         std::cout << "updated " << expectedPath << "\n";
         return 0;
     }
-    const SurfacePtr expected = loadPng(expectedPath);
+    const Picture expected = loadPng(expectedPath);
 
-    const int width = cairo_image_surface_get_width(expected.get());
-    const int height = cairo_image_surface_get_height(expected.get());
-    if (cairo_image_surface_get_width(actual.get()) != width ||
-        cairo_image_surface_get_height(actual.get()) != height) {
-        std::cerr << "check_screenshot: " << actualPath << " is "
-                  << cairo_image_surface_get_width(actual.get()) << " x "
-                  << cairo_image_surface_get_height(actual.get()) << " pixels, " << expectedPath
-                  << " is " << width << " x " << height << "\n";
+    const int width = expected.width;
+    const int height = expected.height;
+    if (actual.width != width || actual.height != height) {
+        std::cerr << "check_screenshot: " << actualPath << " is " << actual.width << " x "
+                  << actual.height << " pixels, " << expectedPath << " is " << width << " x "
+                  << height << "\n";
         return 1;
     }
 
-    SurfacePtr diff(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height),
-                    cairo_surface_destroy);
-    cairo_surface_flush(diff.get());
+    Picture diff{width, height, std::vector<std::uint32_t>(expected.pixels.size())};
     long differing = 0;
     for (int y = 0; y < height; ++y) {
-        auto* diffRow =
-            reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(diff.get()) +
-                                             y * cairo_image_surface_get_stride(diff.get()));
+        std::uint32_t* diffRow = diff.pixels.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t want = colorAt(expected.get(), x, y);
-            const std::uint32_t got = colorAt(actual.get(), x, y);
+            const std::uint32_t want = expected.at(x, y);
+            const std::uint32_t got = actual.at(x, y);
             if (want == got) {
                 // Faded to a quarter of its contrast, so the red marks stand out.
                 const auto fade = [](std::uint32_t c) { return 192 + (c & 0xFF) / 4; };
@@ -103,14 +121,13 @@ int main(int argc, char** argv) {
             }
         }
     }
-    cairo_surface_mark_dirty(diff.get());
     if (differing == 0) {
         std::cout << actualPath << " matches " << expectedPath << "\n";
         return 0;
     }
     std::cerr << "check_screenshot: " << differing << " pixels differ";
     if (argc == 4) {
-        cairo_surface_write_to_png(diff.get(), argv[3]);
+        writePng(diff, argv[3]);
         std::cerr << "; differing pixels in red: " << argv[3];
     }
     std::cerr << "\n";

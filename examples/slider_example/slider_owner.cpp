@@ -1,5 +1,5 @@
 // The smallest owner of a slider: it includes the slider's public header and nothing else of
-// the package, so it compiles with no third-party headers (no cairo, no SDL) on its include
+// the package, so it compiles with no third-party headers (no pixman, no SDL) on its include
 // path. scripts/check-package builds it against the installed package that way and runs it.
 #include <cstdlib>
 #include <iostream>

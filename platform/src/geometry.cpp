@@ -9,8 +9,9 @@ namespace tev {
 
 namespace {
 
-// Far beyond any surface, yet small enough that sums of a few coordinates stay within cairo's
-// fixed-point range (about 2^23), where lines through them are still drawn exactly.
+// Far beyond any surface, yet small enough that sums of a few coordinates stay within the
+// 24.8 fixed-point range of the line drawing (about 2^23), where lines through them are still
+// drawn exactly.
 constexpr double kLargestCoordinate = 1 << 22;
 
 std::string formatNumber(double value) {

@@ -1,6 +1,6 @@
 #include "tev/region.hpp"
 
-#include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <new>
@@ -10,15 +10,31 @@ namespace tev {
 
 namespace {
 
-cairo_rectangle_int_t toCairo(const DeviceRect& rect) {
-    return {rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0)};
-}
-
-cairo_region_t* checked(cairo_region_t* region) {
-    if (cairo_region_status(region) != CAIRO_STATUS_SUCCESS) {
+// pixman reports a failed allocation by its answer only, leaving the region empty and broken.
+void checked(pixman_bool_t done) {
+    if (!done) {
         throw std::bad_alloc();
     }
-    return region;
+}
+
+// A region of one rectangle; an empty rectangle makes an empty region.
+void initRect(pixman_region32_t* region, const DeviceRect& rect) {
+    if (rect.isEmpty()) {
+        pixman_region32_init(region);
+        return;
+    }
+    pixman_region32_init_rect(region, rect.x, rect.y, static_cast<unsigned>(rect.width),
+                              static_cast<unsigned>(rect.height));
+}
+
+// Combines `region` with a rectangle through a pixman operation taking two regions.
+template <typename Operation>
+void withRect(pixman_region32_t* region, const DeviceRect& rect, Operation operation) {
+    pixman_region32_t other;
+    initRect(&other, rect);
+    const pixman_bool_t done = operation(region, region, &other);
+    pixman_region32_fini(&other);
+    checked(done);
 }
 
 }  // namespace
@@ -40,20 +56,27 @@ DeviceRect DeviceRect::intersected(const DeviceRect& other) const {
     return {left, top, right - left, bottom - top};
 }
 
-Region::Region() : region_(checked(cairo_region_create())) {}
-
-Region::Region(const DeviceRect& rect) : region_(nullptr) {
-    const cairo_rectangle_int_t r = toCairo(rect);
-    region_ = checked(cairo_region_create_rectangle(&r));
+Region::Region() : region_(new pixman_region32_t) {
+    pixman_region32_init(region_);
 }
 
-Region::Region(const Region& other) : region_(checked(cairo_region_copy(other.region_))) {}
+Region::Region(const DeviceRect& rect) : region_(new pixman_region32_t) {
+    initRect(region_, rect);
+}
+
+Region::Region(const Region& other) : region_(new pixman_region32_t) {
+    pixman_region32_init(region_);
+    if (!pixman_region32_copy(region_, other.region_)) {
+        pixman_region32_fini(region_);
+        delete region_;
+        throw std::bad_alloc();
+    }
+}
 
 Region& Region::operator=(const Region& other) {
     if (this != &other) {
-        cairo_region_t* copy = checked(cairo_region_copy(other.region_));
-        cairo_region_destroy(region_);
-        region_ = copy;
+        Region copy(other);
+        std::swap(region_, copy.region_);
     }
     return *this;
 }
@@ -67,75 +90,72 @@ Region& Region::operator=(Region&& other) noexcept {
 
 Region::~Region() {
     if (region_ != nullptr) {
-        cairo_region_destroy(region_);
+        pixman_region32_fini(region_);
+        delete region_;
     }
 }
 
 Region& Region::unite(const DeviceRect& rect) {
     if (!rect.isEmpty()) {
-        const cairo_rectangle_int_t r = toCairo(rect);
-        cairo_region_union_rectangle(region_, &r);
+        checked(pixman_region32_union_rect(region_, region_, rect.x, rect.y,
+                                           static_cast<unsigned>(rect.width),
+                                           static_cast<unsigned>(rect.height)));
     }
     return *this;
 }
 
 Region& Region::unite(const Region& other) {
-    cairo_region_union(region_, other.region_);
+    checked(pixman_region32_union(region_, region_, other.region_));
     return *this;
 }
 
 Region& Region::intersect(const DeviceRect& rect) {
-    const cairo_rectangle_int_t r = toCairo(rect);
-    cairo_region_intersect_rectangle(region_, &r);
+    withRect(region_, rect, pixman_region32_intersect);
     return *this;
 }
 
 Region& Region::intersect(const Region& other) {
-    cairo_region_intersect(region_, other.region_);
+    checked(pixman_region32_intersect(region_, region_, other.region_));
     return *this;
 }
 
 Region& Region::subtract(const DeviceRect& rect) {
     if (!rect.isEmpty()) {
-        const cairo_rectangle_int_t r = toCairo(rect);
-        cairo_region_subtract_rectangle(region_, &r);
+        withRect(region_, rect, pixman_region32_subtract);
     }
     return *this;
 }
 
 Region& Region::subtract(const Region& other) {
-    cairo_region_subtract(region_, other.region_);
+    checked(pixman_region32_subtract(region_, region_, other.region_));
     return *this;
 }
 
 void Region::clear() {
-    cairo_region_t* empty = checked(cairo_region_create());
-    cairo_region_destroy(region_);
-    region_ = empty;
+    pixman_region32_clear(region_);
 }
 
 bool Region::isEmpty() const {
-    return cairo_region_is_empty(region_);
+    return !pixman_region32_not_empty(region_);
 }
 
 bool Region::contains(int x, int y) const {
-    return cairo_region_contains_point(region_, x, y);
+    return pixman_region32_contains_point(region_, x, y, nullptr);
 }
 
 DeviceRect Region::extents() const {
-    cairo_rectangle_int_t r;
-    cairo_region_get_extents(region_, &r);
-    return {r.x, r.y, r.width, r.height};
+    const pixman_box32_t* box = pixman_region32_extents(region_);
+    return {box->x1, box->y1, box->x2 - box->x1, box->y2 - box->y1};
 }
 
 std::vector<DeviceRect> Region::rects() const {
-    const int count = cairo_region_num_rectangles(region_);
+    int count = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(region_, &count);
     std::vector<DeviceRect> result;
     result.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(region_, i, &r);
-        result.push_back({r.x, r.y, r.width, r.height});
+        const pixman_box32_t& b = boxes[i];
+        result.push_back({b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1});
     }
     return result;
 }

@@ -1,15 +1,18 @@
 #include "tev/surface.hpp"
 
-#include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "tev/runtime_error.hpp"
 
@@ -17,91 +20,204 @@ namespace tev {
 
 namespace {
 
-void setSource(cairo_t* cr, Rgb color) {
-    cairo_set_source_rgb(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
-}
-
-// RGB24 leaves the top byte of a pixel unused; cairo's fills set it, other writes may not.
+// RGB24 leaves the top byte of a pixel unused; fills set it, other writes may not.
 bool sameColor(std::uint32_t a, std::uint32_t b) {
     return ((a ^ b) & 0x00FFFFFFu) == 0;
 }
 
-// Restores the cairo state on every way out of a drawing call.
-class SavedState {
+// The largest width and height of a surface, which keeps every pixel offset and every
+// fixed-point coordinate of the line drawing within range.
+constexpr int kLargestSide = 32767;
+
+void checkSize(int width, int height) {
+    if (width < 0 || height < 0 || width > kLargestSide || height > kLargestSide) {
+        throw RuntimeError("Surface", "cannot make a " + std::to_string(width) + " x " +
+                                          std::to_string(height) +
+                                          " surface: invalid value (typically too big) for the "
+                                          "size of the input (surface, pattern, etc.)");
+    }
+}
+
+void checkLayout(int width, int height, int bytesPerRow) {
+    checkSize(width, height);
+    if (bytesPerRow % 4 != 0 || bytesPerRow < width * 4) {
+        throw RuntimeError("Surface", "cannot make a " + std::to_string(width) + " x " +
+                                          std::to_string(height) +
+                                          " surface: invalid value for stride");
+    }
+}
+
+// The pixels of a slanting line one pixel wide, from the centre of pixel (xa, ya) to the
+// centre of (xb, yb) with square caps: the pixels the earlier cairo-based drawing (an aliased
+// stroke) covered, reproduced exactly so that no drawing changes. That stroke was three
+// quadrilaterals in 24.8 fixed point: the body, the segment pushed half a pixel to either
+// side, and a cap of half a pixel beyond each end, every offset rounded to the nearest 1/256
+// on its own. A pixel is in a quadrilateral when the quadrilateral's edges, each taken where
+// it crosses 127/256 below the top of the pixel's row, enclose the pixel's centre, the left
+// edge included and the right one not; a row counts for an edge when its centre lies in the
+// edge's height, rounded the same way.
+class SlantingLine {
   public:
-    explicit SavedState(cairo_t* cr) : cr_(cr) { cairo_save(cr_); }
-    ~SavedState() { cairo_restore(cr_); }
-    SavedState(const SavedState&) = delete;
-    SavedState& operator=(const SavedState&) = delete;
+    SlantingLine(int xa, int ya, int xb, int yb) {
+        const double dx = xb - xa;
+        const double dy = yb - ya;
+        const double length = std::hypot(dx, dy);
+        // Half a pixel across the line and half a pixel along it.
+        const Point across{toFixed(-0.5 * dy / length), toFixed(0.5 * dx / length)};
+        const Point along{toFixed(0.5 * dx / length), toFixed(0.5 * dy / length)};
+        const Point a{xa * kOne + kOne / 2, ya * kOne + kOne / 2};
+        const Point b{xb * kOne + kOne / 2, yb * kOne + kOne / 2};
+        quads_[0] = {a + across, b + across, b - across, a - across};
+        quads_[1] = {a + across, a - across, a - across - along, a + across - along};
+        quads_[2] = {b + across, b + across + along, b - across + along, b - across};
+    }
+
+    // Calls span(row, left, right) for the pixels [left, right) of each row from `top` to
+    // `bottom` (excluded) that a quadrilateral covers; the spans of the three may overlap.
+    template <typename Span>
+    void forEachSpan(int top, int bottom, Span&& span) const {
+        for (const Quad& quad : quads_) {
+            std::int64_t highest = quad[0].y;
+            std::int64_t lowest = quad[0].y;
+            for (const Point& corner : quad) {
+                highest = std::min(highest, corner.y);
+                lowest = std::max(lowest, corner.y);
+            }
+            const int first = static_cast<int>(std::max<std::int64_t>(top, toPixel(highest)));
+            const int last = static_cast<int>(std::min<std::int64_t>(bottom, toPixel(lowest)));
+            for (int row = first; row < last; ++row) {
+                quadSpan(quad, row, span);
+            }
+        }
+    }
 
   private:
-    cairo_t* cr_;
+    static constexpr std::int64_t kOne = 256;
+
+    struct Point {
+        std::int64_t x;
+        std::int64_t y;
+        Point operator+(const Point& other) const { return {x + other.x, y + other.y}; }
+        Point operator-(const Point& other) const { return {x - other.x, y - other.y}; }
+    };
+    using Quad = std::array<Point, 4>;
+
+    // Round to nearest, ties to even, as the earlier conversion to fixed point did.
+    static std::int64_t toFixed(double value) {
+        return static_cast<std::int64_t>(std::nearbyint(value * kOne));
+    }
+    static std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+        const std::int64_t quotient = a / b;
+        return (a % b != 0 && ((a < 0) != (b < 0))) ? quotient - 1 : quotient;
+    }
+    // The first pixel (or row) whose centre lies at or after `v`.
+    static std::int64_t toPixel(std::int64_t v) { return floorDiv(v + kOne / 2 - 1, kOne); }
+
+    template <typename Span>
+    static void quadSpan(const Quad& quad, int row, Span& span) {
+        const std::int64_t sampleY = row * kOne + kOne / 2 - 1;
+        // A convex quadrilateral crosses a row at two edges at most: one going down, one up.
+        std::array<std::int64_t, 4> crossings{};
+        std::array<int, 4> directions{};
+        int count = 0;
+        for (std::size_t i = 0; i < quad.size(); ++i) {
+            Point from = quad[i];
+            Point to = quad[(i + 1) % quad.size()];
+            int direction = 1;
+            if (from.y > to.y) {
+                std::swap(from, to);
+                direction = -1;
+            }
+            if (from.y == to.y || row < toPixel(from.y) || row >= toPixel(to.y)) {
+                continue;
+            }
+            // Exact: the products stay far below 2^63 for any coordinates a line is given.
+            const auto offset = static_cast<__int128>(sampleY - from.y) * (to.x - from.x);
+            const auto height = static_cast<__int128>(to.y - from.y);
+            auto step = offset / height;
+            if (offset % height != 0 && offset < 0) {
+                --step;
+            }
+            crossings[static_cast<std::size_t>(count)] = from.x + static_cast<std::int64_t>(step);
+            directions[static_cast<std::size_t>(count)] = direction;
+            ++count;
+        }
+        // Non-zero winding over the crossings in order along the row.
+        std::array<std::size_t, 4> order{0, 1, 2, 3};
+        // Insertion sort: four crossings at most.
+        for (int i = 1; i < count; ++i) {
+            for (int j = i; j > 0 && crossings[order[static_cast<std::size_t>(j)]] <
+                                         crossings[order[static_cast<std::size_t>(j - 1)]];
+                 --j) {
+                std::swap(order[static_cast<std::size_t>(j)],
+                          order[static_cast<std::size_t>(j - 1)]);
+            }
+        }
+        int winding = 0;
+        std::int64_t start = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::size_t at = order[static_cast<std::size_t>(i)];
+            if (winding == 0) {
+                start = crossings[at];
+            }
+            winding += directions[at];
+            if (winding == 0) {
+                const std::int64_t left = toPixel(start);
+                const std::int64_t right = toPixel(crossings[at]);
+                if (left < right) {
+                    span(row, static_cast<int>(std::max<std::int64_t>(left, INT32_MIN)),
+                         static_cast<int>(std::min<std::int64_t>(right, INT32_MAX)));
+                }
+            }
+        }
+    }
+
+    std::array<Quad, 3> quads_;
 };
+
+template <typename Span>
+void forEachSlantingLineSpan(int xa, int ya, int xb, int yb, int top, int bottom, Span&& span) {
+    SlantingLine(xa, ya, xb, yb).forEachSpan(top, bottom, span);
+}
 
 }  // namespace
 
-Surface::Surface(int width, int height, Rgb background)
-    : width_(width), height_(height), surface_(nullptr), cr_(nullptr) {
-    adopt(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    // A new image surface starts zeroed, which is black: only another color needs painting.
+Surface::Surface(int width, int height, Rgb background) : width_(width), height_(height) {
+    checkSize(width, height);
+    // Rows are whole words apart and start zeroed, which is black: only another color needs
+    // painting.
+    const std::size_t words = static_cast<std::size_t>(width) * height;
+    owned_.reset(new std::uint32_t[std::max<std::size_t>(words, 1)]());
+    pixels_ = owned_.get();
+    wordsPerRow_ = width;
     if (background != Rgb{0, 0, 0}) {
-        setSource(cr_, background);
-        cairo_paint(cr_);
+        std::fill_n(pixels_, words, 0xFF000000u | background.packed());
     }
 }
 
 Surface::Surface(std::uint32_t* pixels, int width, int height, int bytesPerRow)
-    : width_(width), height_(height), surface_(nullptr), cr_(nullptr) {
-    adopt(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
-                                              CAIRO_FORMAT_RGB24, width, height, bytesPerRow));
-}
-
-void Surface::adopt(cairo_surface_t* surface) {
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        const std::string reason = cairo_status_to_string(cairo_surface_status(surface));
-        cairo_surface_destroy(surface);
-        throw RuntimeError("Surface", "cannot make a " + std::to_string(width_) + " x " +
-                                          std::to_string(height_) + " surface: " + reason);
-    }
-    if (cr_ != nullptr) {
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
-    }
-    surface_ = surface;
-    // RGB24 keeps each pixel in one 32-bit word, so a row is an array of words; the pixels
-    // of an image surface stay where they are for its whole life.
-    pixels_ = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_));
-    wordsPerRow_ = cairo_image_surface_get_stride(surface_) / 4;
-    cr_ = cairo_create(surface_);
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-    cairo_set_line_width(cr_, 1.0);
-    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    : width_(width), height_(height) {
+    checkLayout(width, height, bytesPerRow);
+    pixels_ = pixels;
+    wordsPerRow_ = bytesPerRow / 4;
 }
 
 void Surface::moveToMemory(std::uint32_t* pixels, int bytesPerRow) {
-    cairo_surface_flush(surface_);
+    checkLayout(width_, height_, bytesPerRow);
     for (int y = 0; y < height_; ++y) {
         std::memcpy(
             reinterpret_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * bytesPerRow,
             pixelRow(y), static_cast<std::size_t>(width_) * 4);
     }
-    adopt(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
-                                              CAIRO_FORMAT_RGB24, width_, height_, bytesPerRow));
+    pixels_ = pixels;
+    wordsPerRow_ = bytesPerRow / 4;
+    owned_.reset();
 }
 
-Surface::~Surface() {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
-}
+Surface::~Surface() = default;
 
 std::uint32_t Surface::pixel(int x, int y) const {
-    cairo_surface_flush(surface_);
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_);
-    std::uint32_t value;
-    std::memcpy(&value, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, sizeof value);
-    return value & 0x00FFFFFFu;
+    return pixelRow(y)[x] & 0x00FFFFFFu;
 }
 
 Rgb Surface::rgbAt(int x, int y) const {
@@ -110,22 +226,13 @@ Rgb Surface::rgbAt(int x, int y) const {
             static_cast<std::uint8_t>(value)};
 }
 
-void Surface::clipTo(const Region& clip) {
-    for (const DeviceRect& r : clip.rects()) {
-        cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
-    }
-    cairo_clip(cr_);
-}
-
 bool Surface::fillRect(const DeviceRect& rect, Rgb color, const Region& clip) {
     // Whole pixels of one color: written straight into the pixel rows, part by part of the
-    // clip, which is what cairo's fill of an axis-aligned rectangle does without the cost of
-    // setting up a clip path for every call.
+    // clip.
     const DeviceRect area = rect.intersected(bounds());
     if (area.isEmpty() || clip.isEmpty()) {
         return false;
     }
-    cairo_surface_flush(surface_);
     const std::uint32_t value = 0xFF000000u | color.packed();
     bool changed = false;
     for (const DeviceRect& part : clip.rects()) {
@@ -148,9 +255,6 @@ bool Surface::fillRect(const DeviceRect& rect, Rgb color, const Region& clip) {
             std::fill_n(start, piece.width, value);
         }
     }
-    if (changed) {
-        cairo_surface_mark_dirty_rectangle(surface_, area.x, area.y, area.width, area.height);
-    }
     return changed;
 }
 
@@ -167,16 +271,25 @@ void Surface::drawLine(int xa, int ya, int xb, int yb, Rgb color, const Region& 
     // its square caps; a clip that misses those leaves nothing to draw.
     const DeviceRect reach = DeviceRect::spanning(std::min(xa, xb) - 1, std::min(ya, yb) - 1,
                                                   std::max(xa, xb) + 1, std::max(ya, yb) + 1);
-    if (reach.intersected(clip.extents()).isEmpty()) {
+    const DeviceRect area = reach.intersected(clip.extents()).intersected(bounds());
+    if (area.isEmpty()) {
         return;
     }
-    SavedState saved(cr_);
-    clipTo(clip);
-    setSource(cr_, color);
-    // Through pixel centres with square caps: the stroke covers both end pixels whole.
-    cairo_move_to(cr_, xa + 0.5, ya + 0.5);
-    cairo_line_to(cr_, xb + 0.5, yb + 0.5);
-    cairo_stroke(cr_);
+    const std::uint32_t value = 0xFF000000u | color.packed();
+    const std::vector<DeviceRect> parts = clip.rects();
+    forEachSlantingLineSpan(
+        xa, ya, xb, yb, area.y, area.y + area.height, [&](int row, int left, int right) {
+            for (const DeviceRect& part : parts) {
+                if (row < part.y || row >= part.y + part.height) {
+                    continue;
+                }
+                const int from = std::max({left, part.x, area.x});
+                const int to = std::min({right, part.x + part.width, area.x + area.width});
+                if (from < to) {
+                    std::fill(pixelRow(row) + from, pixelRow(row) + to, value);
+                }
+            }
+        });
 }
 
 void Surface::drawBitmap(const Bitmap& bitmap, int x, int y, const Region& clip) {
@@ -184,7 +297,6 @@ void Surface::drawBitmap(const Bitmap& bitmap, int x, int y, const Region& clip)
     if (target.isEmpty() || clip.isEmpty()) {
         return;
     }
-    cairo_surface_flush(surface_);
     for (const DeviceRect& part : clip.rects()) {
         const DeviceRect piece = part.intersected(target);
         for (int row = piece.y; row < piece.y + piece.height; ++row) {
@@ -194,7 +306,6 @@ void Surface::drawBitmap(const Bitmap& bitmap, int x, int y, const Region& clip)
             }
         }
     }
-    cairo_surface_mark_dirty_rectangle(surface_, target.x, target.y, target.width, target.height);
 }
 
 bool Surface::drawGlyph(const std::uint8_t* rows, int rowCount, int x, int y, Rgb foreground,
@@ -203,7 +314,6 @@ bool Surface::drawGlyph(const std::uint8_t* rows, int rowCount, int x, int y, Rg
     if (target.isEmpty()) {
         return false;
     }
-    cairo_surface_flush(surface_);
     const std::uint32_t ink = 0xFF000000u | foreground.packed();
     const std::uint32_t paper = 0xFF000000u | background.packed();
     bool changed = false;
@@ -226,10 +336,6 @@ bool Surface::drawGlyph(const std::uint8_t* rows, int rowCount, int x, int y, Rg
             changed = true;
         }
     }
-    if (changed) {
-        cairo_surface_mark_dirty_rectangle(surface_, target.x, target.y, target.width,
-                                           target.height);
-    }
     return changed;
 }
 
@@ -238,78 +344,118 @@ void Surface::copyFrom(const Surface& source, const Region& region) {
     if (region.isEmpty() || area.isEmpty()) {
         return;
     }
-    cairo_surface_flush(source.surface_);
-    cairo_surface_flush(surface_);
     for (const DeviceRect& part : region.rects()) {
         const DeviceRect piece = part.intersected(area);
         for (int row = piece.y; row < piece.y + piece.height; ++row) {
             std::copy_n(source.pixelRow(row) + piece.x, piece.width, pixelRow(row) + piece.x);
         }
     }
-    const DeviceRect touched = region.extents().intersected(area);
-    cairo_surface_mark_dirty_rectangle(surface_, touched.x, touched.y, touched.width,
-                                       touched.height);
 }
 
 namespace {
 
-// The PNG file being written, and the system's reason when it could not be: cairo alone only
-// says "error while writing to output stream".
+// The PNG file being written, and the system's reason when it could not be.
 struct PngFile {
     std::FILE* file = nullptr;
     int error = 0;
+    // libpng's own message when it gave up for a reason of its own.
+    char message[200] = {};
 };
 
-cairo_status_t writeToPngFile(void* closure, const unsigned char* data, unsigned int length) {
-    auto& png = *static_cast<PngFile*>(closure);
-    if (std::fwrite(data, 1, length, png.file) != length) {
-        png.error = errno;
-        return CAIRO_STATUS_WRITE_ERROR;
+void writeToPngFile(png_structp png, png_bytep data, png_size_t length) {
+    auto& out = *static_cast<PngFile*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, out.file) != length) {
+        out.error = errno != 0 ? errno : EIO;
+        png_error(png, "write error");
     }
-    return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_status_t writePngFile(cairo_surface_t* surface, const std::string& path) {
-    PngFile png{std::fopen(path.c_str(), "wb")};
-    if (png.file == nullptr) {
-        throw RuntimeError("screenshot", "cannot write \"" + path + "\": " + std::strerror(errno));
+void flushPngFile(png_structp png) {
+    auto& out = *static_cast<PngFile*>(png_get_io_ptr(png));
+    if (std::fflush(out.file) != 0 && out.error == 0) {
+        out.error = errno;
     }
-    cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeToPngFile, &png);
-    if (std::fclose(png.file) != 0 && png.error == 0) {
-        png.error = errno;
-        status = CAIRO_STATUS_WRITE_ERROR;
+}
+
+void keepPngMessage(png_structp png, png_const_charp message) {
+    auto& out = *static_cast<PngFile*>(png_get_error_ptr(png));
+    std::snprintf(out.message, sizeof out.message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Writes width x height pixels as an 8-bit RGB PNG; row(y, bytes) fills row y's 3 * width
+// bytes. libpng returns from its errors through longjmp, so nothing here owns anything that
+// needs destroying: the caller keeps the row buffer. Answers whether the file was written.
+bool writePngRows(PngFile& out, int width, int height, png_bytep rowBytes,
+                  void (*row)(const void* context, int y, png_bytep bytes), const void* context) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, keepPngMessage, nullptr);
+    if (png == nullptr) {
+        return false;
     }
-    if (png.error != 0) {
-        throw RuntimeError("screenshot",
-                           "cannot write \"" + path + "\": " + std::strerror(png.error));
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
     }
-    return status;
+    png_set_write_fn(png, &out, writeToPngFile, flushPngFile);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        row(context, y, rowBytes);
+        png_write_row(png, rowBytes);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// What the rows of an enlarged picture are made from.
+struct ScaledRows {
+    const std::uint32_t* pixels;
+    std::ptrdiff_t wordsPerRow;
+    int width;
+    int scale;
+};
+
+// Row y of the picture: row y / scale of the surface, each pixel repeated scale times.
+void scaledRow(const void* context, int y, png_bytep bytes) {
+    const auto& rows = *static_cast<const ScaledRows*>(context);
+    const std::uint32_t* source = rows.pixels + (y / rows.scale) * rows.wordsPerRow;
+    for (int x = 0; x < rows.width; ++x) {
+        const std::uint32_t value = source[x];
+        for (int repeat = 0; repeat < rows.scale; ++repeat) {
+            *bytes++ = static_cast<png_byte>(value >> 16);
+            *bytes++ = static_cast<png_byte>(value >> 8);
+            *bytes++ = static_cast<png_byte>(value);
+        }
+    }
 }
 
 }  // namespace
 
 void Surface::writePng(const std::string& path, int scale) const {
-    cairo_surface_flush(surface_);
-    cairo_status_t status;
-    if (scale == 1) {
-        status = writePngFile(surface_, path);
-    } else {
-        cairo_surface_t* scaled =
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_ * scale, height_ * scale);
-        cairo_t* cr = cairo_create(scaled);
-        cairo_scale(cr, scale, scale);
-        cairo_set_source_surface(cr, surface_, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        // Freed also when the file cannot be written.
-        const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owner(
-            scaled, cairo_surface_destroy);
-        status = writePngFile(scaled, path);
+    const ScaledRows rows{pixels_, wordsPerRow_, width_, scale};
+    std::vector<png_byte> rowBytes(static_cast<std::size_t>(width_) * scale * 3 + 1);
+    PngFile out;
+    out.file = std::fopen(path.c_str(), "wb");
+    if (out.file == nullptr) {
+        throw RuntimeError("screenshot", "cannot write \"" + path + "\": " + std::strerror(errno));
     }
-    if (status != CAIRO_STATUS_SUCCESS) {
+    const bool written =
+        writePngRows(out, width_ * scale, height_ * scale, rowBytes.data(), scaledRow, &rows);
+    if (std::fclose(out.file) != 0 && out.error == 0) {
+        out.error = errno;
+    }
+    if (out.error != 0) {
         throw RuntimeError("screenshot",
-                           "cannot write \"" + path + "\": " + cairo_status_to_string(status));
+                           "cannot write \"" + path + "\": " + std::strerror(out.error));
+    }
+    if (!written) {
+        throw RuntimeError("screenshot",
+                           "cannot write \"" + path +
+                               "\": " + (out.message[0] != '\0' ? out.message : "out of memory"));
     }
 }
 

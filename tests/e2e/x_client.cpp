@@ -5,7 +5,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <cairo.h>
 
 #include <cstring>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "support/x_window_search.hpp"
+#include "tev/surface.hpp"
 
 namespace tev::e2e {
 
@@ -40,11 +40,8 @@ Rgb Screenshot::at(int x, int y) const {
 
 void Screenshot::writePng(const std::string& path) const {
     std::vector<std::uint32_t> copy = pixels;
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.data()),
-                                            CAIRO_FORMAT_RGB24, width, height, width * 4);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
+    const Surface surface(copy.data(), width, height, width * 4);
+    surface.writePng(path);
 }
 
 XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {

@@ -1,10 +1,11 @@
 #include "support/golden.hpp"
 
-#include <cairo.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "tev/runtime_error.hpp"
 
@@ -18,21 +19,24 @@ std::string outputPath(const std::string& fileName) {
 }
 
 std::unique_ptr<Surface> loadPng(const std::string& path) {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(image);
-        throw RuntimeError("loadPng", "cannot read " + path);
+    // libpng's simplified interface reads any kind of PNG into 32-bit BGRA, which on this
+    // little-endian layout is a surface's own pixel: red in bits 16 to 23.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        throw RuntimeError("loadPng", "cannot read " + path + ": " + image.message);
     }
-    const int width = cairo_image_surface_get_width(image);
-    const int height = cairo_image_surface_get_height(image);
+    image.format = PNG_FORMAT_BGRA;
+    const int width = static_cast<int>(image.width);
+    const int height = static_cast<int>(image.height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        throw RuntimeError("loadPng", "cannot read " + path + ": " + image.message);
+    }
     auto surface = std::make_unique<Surface>(width, height);
-    cairo_t* cr = cairo_create(surface->cairoSurface());
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(image);
-    cairo_surface_mark_dirty(surface->cairoSurface());
+    const Surface read(pixels.data(), width, height, width * 4);
+    surface->copyFrom(read, Region(read.bounds()));
     return surface;
 }
 

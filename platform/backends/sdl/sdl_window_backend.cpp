@@ -1,7 +1,6 @@
 #include "sdl_window_backend.hpp"
 
 #include <SDL.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -134,11 +133,10 @@ SdlWindowBackend::~SdlWindowBackend() {
 
 std::unique_ptr<Surface> SdlWindowBackend::createFrame(int width, int height) {
     SDL_Surface* target = scale_ == 1 ? SDL_GetWindowSurface(window_) : nullptr;
-    // The frame's pixels are cairo's RGB24: 32 bits per pixel with red in bits 16 to 23,
+    // The frame's pixels are 32 bits with red in bits 16 to 23, rows whole words apart:
     // SDL's RGB888. Where the window surface has that layout the frame can live in it.
     if (target == nullptr || target->format->format != SDL_PIXELFORMAT_RGB888 ||
-        target->w < width || target->h < height ||
-        cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width) > target->pitch ||
+        target->w < width || target->h < height || width * 4 > target->pitch ||
         target->pitch % 4 != 0) {
         return Backend::createFrame(width, height);
     }
@@ -192,7 +190,6 @@ std::vector<SDL_Rect> SdlWindowBackend::drawIntoWindowSurface(
     }
     if (&frame == sharedFrame_) {
         // Already in the window surface.
-        cairo_surface_flush(frame.cairoSurface());
         for (const DeviceRect& rect : rects) {
             areas.push_back({rect.x, rect.y, rect.width, rect.height});
         }
@@ -202,14 +199,12 @@ std::vector<SDL_Rect> SdlWindowBackend::drawIntoWindowSurface(
     if (target == nullptr) {
         throw DisplayError(std::string("cannot draw into the window: ") + SDL_GetError());
     }
-    // The frame's pixels are cairo's RGB24, 32 bits per pixel with red in bits 16 to 23:
-    // SDL's RGB888. SDL reads them in place.
-    cairo_surface_t* pixels = frame.cairoSurface();
-    cairo_surface_flush(pixels);
+    // The frame's pixels are 32 bits per pixel with red in bits 16 to 23: SDL's RGB888. SDL
+    // reads them in place (it takes them as writable, but a blit source is only read).
     const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> source(
-        SDL_CreateRGBSurfaceWithFormatFrom(
-            cairo_image_surface_get_data(pixels), frame.width(), frame.height(), 32,
-            cairo_image_surface_get_stride(pixels), SDL_PIXELFORMAT_RGB888),
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.data()), frame.width(),
+                                           frame.height(), 32, frame.bytesPerRow(),
+                                           SDL_PIXELFORMAT_RGB888),
         SDL_FreeSurface);
     if (source == nullptr) {
         throw DisplayError(std::string("cannot draw into the window: ") + SDL_GetError());

@@ -1,6 +1,5 @@
 #include "x11_frame_presenter.hpp"
 
-#include <cairo.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -28,11 +27,8 @@ bool sharedMemoryDisabledByEnvironment() {
 // repeated with memcpy.
 void copyEnlarged(const Surface& frame, const DeviceRect& rect, int scale,
                   std::uint32_t* destination, std::size_t destinationWordsPerRow) {
-    cairo_surface_t* surface = frame.cairoSurface();
-    const auto* source =
-        reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
-    const std::size_t sourceWordsPerRow =
-        static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) / 4;
+    const std::uint32_t* source = frame.data();
+    const std::size_t sourceWordsPerRow = static_cast<std::size_t>(frame.bytesPerRow()) / 4;
     const std::size_t rowBytes = static_cast<std::size_t>(rect.width) * scale * 4;
     for (int y = 0; y < rect.height; ++y) {
         const std::uint32_t* from = source + (rect.y + y) * sourceWordsPerRow + rect.x;
@@ -125,7 +121,6 @@ std::unique_ptr<Surface> X11FramePresenter::createFrame() {
 }
 
 void X11FramePresenter::present(const Surface& frame, const std::vector<DeviceRect>& rects) {
-    cairo_surface_flush(frame.cairoSurface());
     for (const DeviceRect& rect : rects) {
         const DeviceRect inside = rect.intersected(frame.bounds());
         if (inside.isEmpty()) {

@@ -23,7 +23,7 @@ class Surface;
 // (a remote display, or TEV_X11_NO_SHM=1 in the environment) the pixels of each rectangle go
 // over the connection in PutImage requests.
 //
-// Both need the server's pixels to be cairo's: 32 bits with red in bits 16 to 23, in the
+// Both need the server's pixels to be the frame's: 32 bits with red in bits 16 to 23, in the
 // program's own byte order; X11Connection's user checks that before making a presenter.
 class X11FramePresenter {
   public:

@@ -92,7 +92,7 @@ X11WindowBackend::~X11WindowBackend() {
 }
 
 void X11WindowBackend::checkPixelFormat() const {
-    // The frame's pixels are cairo's RGB24: 32 bits with red in bits 16 to 23, in the
+    // The frame's pixels are 32 bits with red in bits 16 to 23, in the
     // program's byte order. The server must take them as they are.
     const xcb_setup_t* setup = xcb_get_setup(connection_.get());
     const bool byteOrderMatches = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-// cairo's region, named here without its header: what an owner includes needs no third-party
+// pixman's region, named here without its header: what an owner includes needs no third-party
 // headers.
-struct _cairo_region;
+struct pixman_region32;
 
 namespace tev {
 
@@ -52,7 +52,7 @@ class Region {
     long long area() const;
 
   private:
-    _cairo_region* region_;
+    pixman_region32* region_;
 };
 
 #pragma GCC visibility pop

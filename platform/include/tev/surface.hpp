@@ -2,31 +2,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "tev/bitmap.hpp"
 #include "tev/color.hpp"
 #include "tev/region.hpp"
 
-// cairo's types, named here without its header (they are cairo_surface_t and cairo_t).
-struct _cairo_surface;
-struct _cairo;
-
 namespace tev {
 
 // The libraries' interface: exported from the shared libraries, which hide the rest.
 #pragma GCC visibility push(default)
 
-// An opaque pixel surface in device coordinates (top-left origin), drawn through cairo with
-// antialiasing off, so every primitive covers whole pixels exactly. Every drawing call takes
-// the clip region it must stay inside.
+// An opaque pixel surface in device coordinates (top-left origin): 32 bits a pixel, red in bits
+// 16 to 23, the top byte unused. Every primitive covers whole pixels exactly. Every drawing call
+// takes the clip region it must stay inside.
 class Surface {
   public:
     Surface(int width, int height, Rgb background = {0, 0, 0});
     // A surface on pixels that someone else owns (a window's framebuffer): 32 bits a pixel,
     // red in bits 16 to 23, rows `bytesPerRow` apart. The memory must outlive the surface, or
-    // the surface must move off it first (moveToMemory). Raises a RuntimeError when cairo
-    // cannot use that layout.
+    // the surface must move off it first (moveToMemory). Raises a RuntimeError when the
+    // layout cannot be used (rows shorter than the width, or not whole words apart).
     Surface(std::uint32_t* pixels, int width, int height, int bytesPerRow);
     ~Surface();
 
@@ -57,19 +54,19 @@ class Surface {
     // Writes the surface as a PNG, each pixel enlarged to scale x scale pixels.
     void writePng(const std::string& path, int scale = 1) const;
 
-    _cairo_surface* cairoSurface() const { return surface_; }
+    // The pixels, for backends that hand them on as they are: row y starts at
+    // data() + y * bytesPerRow() / 4.
+    const std::uint32_t* data() const { return pixels_; }
+    int bytesPerRow() const { return static_cast<int>(wordsPerRow_ * 4); }
 
   private:
-    // Wraps a new cairo image surface, which takes over from the current one.
-    void adopt(_cairo_surface* surface);
-    void clipTo(const Region& clip);
-    // The pixels of row y; cairo's own drawing must have been flushed before they are read.
+    // The pixels of row y.
     std::uint32_t* pixelRow(int y) const { return pixels_ + y * wordsPerRow_; }
 
     int width_;
     int height_;
-    _cairo_surface* surface_;
-    _cairo* cr_;
+    // The pixels when the surface owns them; empty on someone else's memory.
+    std::unique_ptr<std::uint32_t[]> owned_;
     std::uint32_t* pixels_ = nullptr;
     std::ptrdiff_t wordsPerRow_ = 0;
 };
