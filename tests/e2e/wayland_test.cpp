@@ -3,8 +3,8 @@
 // under a compositor with a seat (weston's X11 backend, inside the test's Xvfb) the window
 // shows the mixer's frames, takes real input and wears a title bar with a close button.
 #include <gtest/gtest.h>
-#include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
