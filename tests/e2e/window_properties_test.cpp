@@ -64,6 +64,9 @@ TEST(MappedLibraries, AnX11WindowLoadsNoSdlLibrary) {
     const std::set<std::string> files = mappedFiles(mixer.pid());
     std::cout << countContaining(files, ".so") << " shared libraries mapped\n";
     EXPECT_EQ(countContaining(files, "libSDL2"), 0u);
+    // The SDL module links libwayland-client itself: it must not come in either.
+    EXPECT_EQ(countContaining(files, "libwayland"), 0u);
+    EXPECT_EQ(countContaining(files, "libtev_sdl"), 0u);
 }
 
 TEST(SharedMemory, TheX11WindowDrawsThroughASharedSegmentUnlessToldNotTo) {

@@ -1,12 +1,17 @@
 #include "sdl_window_backend.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <wayland-client.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "sdl_backend.hpp"
 #include "sdl_keys.hpp"
@@ -14,6 +19,7 @@
 #include "stderr_capture.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
+#include "wayland_probe.hpp"
 #include "window_placement.hpp"
 #include "x11_errors.hpp"
 
@@ -52,6 +58,29 @@ std::string displayName() {
                        "; to run without a display, use --platform offscreen");
 }
 
+// A list of SDL's video drivers, "x11,wayland", as SDL reads it: names apart, in lower case
+// (SDL matches them ignoring case).
+std::vector<std::string> driverList(const std::string& drivers) {
+    std::vector<std::string> list;
+    std::string name;
+    for (const char c : drivers + ",") {
+        if (c != ',') {
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!name.empty()) {
+            list.push_back(std::exchange(name, {}));
+        }
+    }
+    return list;
+}
+
+std::string joined(const std::vector<std::string>& list) {
+    std::string drivers;
+    for (const std::string& name : list) {
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    return drivers;
+}
+
 SDL_Rect scaled(const DeviceRect& rect, int scale) {
     return {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
 }
@@ -72,11 +101,30 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // A color mixer left open must not keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    const std::string drivers = desktopDrivers();
-    if (drivers.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    const char* chosenDrivers = std::getenv("SDL_VIDEODRIVER");
+    std::string drivers = chosenDrivers != nullptr && *chosenDrivers != '\0'
+                              ? std::string(chosenDrivers)
+                              : desktopDrivers();
+    if (drivers.empty() && chosenDrivers == nullptr) {
         raiseNoDisplay("cannot open a display", "no desktop session found");
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // SDL's Wayland driver crashes inside SDL_Init on a compositor without a seat: one the
+    // program cannot use is left out, and when nothing else is left, said so.
+    if (std::vector<std::string> list = driverList(drivers); std::erase(list, "wayland") > 0) {
+        if (const std::optional<std::string> unusable = waylandUnusableReason()) {
+            drivers = joined(list);
+            if (drivers.empty()) {
+                raiseNoDisplay("cannot open the display", *unusable);
+            }
+        }
+    }
+    // Overrides SDL_VIDEODRIVER, which SDL would otherwise read past the hint: the list is
+    // that variable's own, less what cannot be used.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    // On Wayland the window's title bar and close button are drawn by the program itself
+    // through libdecor (its plugin draws them), where the compositor does not offer to draw
+    // them; this is SDL's default, written here because without it the window has no frame.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "1");
     // Before SDL connects: SDL keeps the error handler it finds and puts it back when it
     // closes its connections, which is when a late error would arrive.
     installX11ErrorHandlers(title);
@@ -163,6 +211,7 @@ void SdlWindowBackend::present(const Surface& frame, const Region& changed) {
         SDL_ShowWindow(window_);
         shown_ = true;
         SDL_UpdateWindowSurface(window_);
+        showDecorations(frame);
         return;
     }
     const std::vector<SDL_Rect> areas = drawIntoWindowSurface(frame, changed.rects());
@@ -173,6 +222,20 @@ void SdlWindowBackend::present(const Surface& frame, const Region& changed) {
         moveFrameOffWindowSurface();
         showWholeFrame(frame);
     }
+}
+
+void SdlWindowBackend::showDecorations(const Surface& frame) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) {
+        return;
+    }
+    // On Wayland the compositor answers the window's first frame with the window's state
+    // (active), and libdecor redraws the title bar for it, in surfaces that show only with the
+    // window's next commit. An idle program would make none: the state is fetched now and
+    // the frame committed once more, so the title bar shows from the start.
+    wl_display_roundtrip(info.info.wl.display);
+    showWholeFrame(frame);
 }
 
 void SdlWindowBackend::showWholeFrame(const Surface& frame) {

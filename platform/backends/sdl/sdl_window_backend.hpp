@@ -53,6 +53,8 @@ class SdlWindowBackend : public Backend {
     // window rectangles they cover, for the update that puts them on the screen.
     std::vector<SDL_Rect> drawIntoWindowSurface(const Surface& frame,
                                                 const std::vector<DeviceRect>& rects);
+    // After the first frame: on Wayland, what the window's decorations need to show.
+    void showDecorations(const Surface& frame);
     // After an expose or a restore: the last frame again, all of it.
     void showWholeFrame(const Surface& frame);
 
