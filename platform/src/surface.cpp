@@ -212,6 +212,7 @@ void Surface::moveToMemory(std::uint32_t* pixels, int bytesPerRow) {
     pixels_ = pixels;
     wordsPerRow_ = bytesPerRow / 4;
     owned_.reset();
+    lastFill_.reset();
 }
 
 Surface::~Surface() = default;
@@ -234,8 +235,13 @@ bool Surface::fillRect(const DeviceRect& rect, Rgb color, const Region& clip) {
         return false;
     }
     const std::uint32_t value = 0xFF000000u | color.packed();
+    std::vector<DeviceRect> parts = clip.rects();
+    if (lastFill_ && lastFill_->value == value && lastFill_->rect == area &&
+        lastFill_->clip == parts) {
+        return false;
+    }
     bool changed = false;
-    for (const DeviceRect& part : clip.rects()) {
+    for (const DeviceRect& part : parts) {
         const DeviceRect piece = part.intersected(area);
         for (int row = piece.y; row < piece.y + piece.height; ++row) {
             std::uint32_t* start = pixelRow(row) + piece.x;
@@ -254,6 +260,10 @@ bool Surface::fillRect(const DeviceRect& rect, Rgb color, const Region& clip) {
             }
             std::fill_n(start, piece.width, value);
         }
+    }
+    // Every pixel of the fill now holds its color, whether written or found so.
+    if (owned_ != nullptr) {
+        lastFill_ = LastFill{area, value, std::move(parts)};
     }
     return changed;
 }
@@ -277,6 +287,7 @@ void Surface::drawLine(int xa, int ya, int xb, int yb, Rgb color, const Region& 
     }
     const std::uint32_t value = 0xFF000000u | color.packed();
     const std::vector<DeviceRect> parts = clip.rects();
+    lastFill_.reset();
     forEachSlantingLineSpan(
         xa, ya, xb, yb, area.y, area.y + area.height, [&](int row, int left, int right) {
             for (const DeviceRect& part : parts) {
@@ -297,6 +308,7 @@ void Surface::drawBitmap(const Bitmap& bitmap, int x, int y, const Region& clip)
     if (target.isEmpty() || clip.isEmpty()) {
         return;
     }
+    lastFill_.reset();
     for (const DeviceRect& part : clip.rects()) {
         const DeviceRect piece = part.intersected(target);
         for (int row = piece.y; row < piece.y + piece.height; ++row) {
@@ -334,6 +346,10 @@ bool Surface::drawGlyph(const std::uint8_t* rows, int rowCount, int x, int y, Rg
         if (!sameColor(difference, 0)) {
             std::copy_n(line.begin() + (target.x - x), target.width, pixels + target.x);
             changed = true;
+            // Text beside a filled box (a swatch and its caption) leaves the box's fill known.
+            if (lastFill_ && !lastFill_->rect.intersected(target).isEmpty()) {
+                lastFill_.reset();
+            }
         }
     }
     return changed;
@@ -344,6 +360,7 @@ void Surface::copyFrom(const Surface& source, const Region& region) {
     if (region.isEmpty() || area.isEmpty()) {
         return;
     }
+    lastFill_.reset();
     for (const DeviceRect& part : region.rects()) {
         const DeviceRect piece = part.intersected(area);
         for (int row = piece.y; row < piece.y + piece.height; ++row) {

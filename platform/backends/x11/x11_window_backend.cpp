@@ -226,7 +226,10 @@ void X11WindowBackend::waitForInput(const Surface& frame, std::vector<PointerInp
     const std::size_t before = input.size();
     while (input.size() == before) {
         xcb_flush(c);
-        XcbPointer<xcb_generic_event_t> event(xcb_poll_for_event(c));
+        // Events the library has read already (with a reply, or in the last read) come first;
+        // only when none waits there is the socket read, once the poll says it has something.
+        // Reading it before the poll would only find it empty, one system call a motion.
+        XcbPointer<xcb_generic_event_t> event(xcb_poll_for_queued_event(c));
         if (event == nullptr) {
             connection_.throwIfBroken();
             // Nothing waits: sleep until the server sends something. A broken connection
@@ -234,13 +237,17 @@ void X11WindowBackend::waitForInput(const Surface& frame, std::vector<PointerInp
             pollfd wait{connection_.fileDescriptor(), POLLIN, 0};
             while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
             }
-            continue;
+            event.reset(xcb_poll_for_event(c));
+            if (event == nullptr) {
+                continue;
+            }
         }
-        // Everything already waiting goes into the same batch, so that consecutive pointer
-        // motions merge.
+        // Everything that one read brought goes into the same batch, so that consecutive
+        // pointer motions merge. What arrives later waits for the next call: the poll finds
+        // it at once, and the socket is not read again only to find it empty.
         do {
             handle(*event, frame, input);
-            event.reset(xcb_poll_for_event(c));
+            event.reset(xcb_poll_for_queued_event(c));
         } while (event != nullptr);
         connection_.throwIfBroken();
     }

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tev/bitmap.hpp"
 #include "tev/color.hpp"
@@ -69,6 +71,15 @@ class Surface {
     std::unique_ptr<std::uint32_t[]> owned_;
     std::uint32_t* pixels_ = nullptr;
     std::ptrdiff_t wordsPerRow_ = 0;
+    // The last fill, while nothing else has drawn since: a fill that repeats it (a program
+    // painting the same box again) finds its pixels unchanged without reading them. Kept only
+    // on memory the surface owns, which nobody else can write.
+    struct LastFill {
+        DeviceRect rect;
+        std::uint32_t value = 0;
+        std::vector<DeviceRect> clip;
+    };
+    std::optional<LastFill> lastFill_;
 };
 
 #pragma GCC visibility pop
