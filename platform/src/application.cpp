@@ -55,7 +55,6 @@ class Application::Parts final : public WindowHost {
     void forget(const Window& window) override {
         queue_.forget(window);
         pointer_.forget(window);
-        focus_.dropWithin(window);
     }
 
     PostedEvent next();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tev/geometry.hpp"
 #include "tev/runtime_error.hpp"
 
 namespace tev {
@@ -105,10 +106,6 @@ class SlantingLine {
     // Round to nearest, ties to even, as the earlier conversion to fixed point did.
     static std::int64_t toFixed(double value) {
         return static_cast<std::int64_t>(std::nearbyint(value * kOne));
-    }
-    static std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-        const std::int64_t quotient = a / b;
-        return (a % b != 0 && ((a < 0) != (b < 0))) ? quotient - 1 : quotient;
     }
     // The first pixel (or row) whose centre lies at or after `v`.
     static std::int64_t toPixel(std::int64_t v) { return floorDiv(v + kOne / 2 - 1, kOne); }

@@ -24,10 +24,10 @@ class WindowHost {
     virtual bool setCapture(Window& window, bool capture) = 0;
     virtual const Window* focusHolder() const = 0;
     virtual bool focusShown() const = 0;
-    // A window is being hidden: the focus leaves it and its descendants.
+    // A window is being hidden or destroyed: the focus leaves it and its descendants.
     virtual void dropFocusWithin(const Window& window) = 0;
-    // A window is going away: drops every reference to it (queued events, capture, press,
-    // focus).
+    // A window is going away: drops every reference to it (queued events, capture, press).
+    // Its focus went with dropFocusWithin, while its descendants could still be found.
     virtual void forget(const Window& window) = 0;
 };
 

@@ -168,7 +168,7 @@ void TevSlider::checkTickIndex(int nIndex, const char* operation) const {
         throw RuntimeError(operation, "the slider has not been created");
     }
     // Ticks may have been changed after Create; an index must stay on the track laid out then.
-    const int last = std::min(Ticks, static_cast<int>(TickPositions->size()));
+    const int last = lastTick();
     if (nIndex < 1 || nIndex > last) {
         throw RuntimeError(operation, "tick index " + std::to_string(nIndex) + " is outside 1 to " +
                                           std::to_string(last));
@@ -448,7 +448,8 @@ Window& TevSlider::Paint(const Rect& aRect) {
         const double h = size.height;
         const double c = w / 2;
         const double m = h / 2;
-        const int tickCount = TickPositions ? static_cast<int>(TickPositions->size()) : 0;
+        // The marks of the track laid out by Create, also if Ticks changed since.
+        const int tickCount = lastTick();
         // An engraved groove: the dark line A, the light line B one pixel right and below it,
         // then a short dark tick line on the side of smaller x (vertical) or y (horizontal).
         if (Vertical) {
@@ -457,7 +458,7 @@ Window& TevSlider::Paint(const Rect& aRect) {
             GraSetColor(oPS, 0);
             GraLine(oPS, {c + 1, 9}, {c + 1, h - 11});
             GraSetColor(oPS, 1);
-            for (int i = 1; i <= Ticks && i <= tickCount; ++i) {
+            for (int i = 1; i <= tickCount; ++i) {
                 const double p = (*TickPositions)[static_cast<std::size_t>(i - 1)];
                 GraLine(oPS, {c - 4, p}, {c - 8, p});
             }
@@ -467,7 +468,7 @@ Window& TevSlider::Paint(const Rect& aRect) {
             GraSetColor(oPS, 0);
             GraLine(oPS, {11, m - 1}, {w - 10, m - 1});
             GraSetColor(oPS, 1);
-            for (int i = 1; i <= Ticks && i <= tickCount; ++i) {
+            for (int i = 1; i <= tickCount; ++i) {
                 const double p = (*TickPositions)[static_cast<std::size_t>(i - 1)];
                 GraLine(oPS, {p, m - 4}, {p, m - 8});
             }

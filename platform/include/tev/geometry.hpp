@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <string>
 
 namespace tev {
@@ -62,7 +63,8 @@ inline int toPixel(double value, const char* operation) {
 // position left of or above the window (negative) maps back to the pixel it lies in, where
 // C++'s division would round it towards zero, into the window's first column or row.
 // `divisor` is positive.
-constexpr int floorDiv(int value, int divisor) {
+template <std::integral Integer>
+constexpr Integer floorDiv(Integer value, Integer divisor) {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
 }
 
