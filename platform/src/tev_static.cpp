@@ -179,6 +179,13 @@ TevStatic& TevStatic::SetPos(PositionPair aPos) {
 }
 
 TevStatic& TevStatic::SetSize(SizePair aSize) {
+    if (created_ && sizeFixedAtCreate()) {
+        throw RuntimeError("SetSize",
+                           "the size of this control must be set before Create (it "
+                           "was created " +
+                               toString(size_) + ", and cannot take " + toString(aSize) +
+                               " afterwards)");
+    }
     if (created_) {
         resizeTo(aSize);
     } else {

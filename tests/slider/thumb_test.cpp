@@ -102,12 +102,13 @@ TEST_F(ThumbTest, ExactlyOneEndTrackPerDragWhateverTheOrder) {
         return std::count(slider->log.begin(), slider->log.end(),
                           std::string("callback EndTrack position pair {1, 2}"));
     };
-    // A second press during the drag repeats the begin-track; one release ends it.
+    // A second press during the drag belongs to it and begins no second track; one release
+    // ends it.
     thumb().LbDown({8, 8});
     thumb().LbDown({8, 8});
     EXPECT_EQ(std::count(slider->log.begin(), slider->log.end(),
                          std::string("callback BeginTrack position pair {8, 8}")),
-              2);
+              1);
     thumb().LbUp({1, 2});
     thumb().lbClick({1, 2});
     EXPECT_EQ(endTracks(), 1);
