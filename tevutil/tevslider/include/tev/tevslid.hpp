@@ -39,11 +39,14 @@
 // EndTrack run inside the mouse handling; Track runs later, from the event loop, after the
 // thumb has been placed: every pointer movement of a drag and every press on the track posts
 // one track event. Track events still queued when the release is handled come after EndTrack.
-// A drag that the system interrupts still ends with exactly one EndTrack.
+// A drag that the system interrupts still ends with exactly one EndTrack. A second press while
+// the knob is held (a replay or a program can send one) belongs to the drag under way and is
+// ignored; a release while the button is up does nothing.
 //
 // Errors: Create with Ticks outside 2 to MaxTicks (10000) or a second time, SetEditBuffer or
-// SetThumb before Create or with an index outside 1 to Ticks, and a position event without a
-// position pair or before Create raise a tev::RuntimeError naming the operation and the value. An
+// SetThumb before Create or with an index outside 1 to Ticks, Ticks, Vertical or SetSize after
+// Create, and a position event without a position pair or before Create raise a
+// tev::RuntimeError naming the operation and the value. An
 // error raised in a callback or an override leaves through HandleEvent to the event loop, and from
 // there to the default error handler (status 1). Create is all or nothing: when it raises, the
 // slider is as it was before the call.
