@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -259,7 +260,11 @@ std::string& reportedProgramName() {
         } catch (...) {
         }
     }
-    std::cerr << reportedProgramName() << ": error: " << message << std::endl;
+    // Through C's stderr, which is ready before any static object of the program is made
+    // (std::cerr may not be yet, when a global object's constructor fails).
+    const std::string line = reportedProgramName() + ": error: " + message + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
     std::_Exit(1);
 }
 
