@@ -2,9 +2,11 @@
 
 // The whole color mixer under arbitrary input: the bytes of an input choose a session of
 // presses, moves, releases, clicks, keys, turns of the wheel and the close request, at any
-// coordinates, played through the mixer's own Main on the offscreen backend, with the soak's
-// invariants checked after every action and at the end. Shared by the fuzz target and by the
-// regression test that replays its corpus in the normal test suite.
+// coordinates and in any order a replay can send them (a press while the button is down, a
+// release while it is up, a wheel turn of INT_MAX notches), played through the mixer's own Main on
+// the offscreen backend, with the soak's invariants checked after every action and at the end.
+// Shared by the fuzz target and by the regression test that replays its corpus in the normal test
+// suite.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +55,7 @@ inline std::string checkMixerSession(std::span<const std::uint8_t> bytes) {
     Application app("slidrgb", std::move(backend));
     InputChoices choices(bytes);
     testing::MixerSoak session(choices, kMostActions, script,
-                               testing::MixerSoak::ActionSet::MouseKeysWheelAndClose);
+                               testing::MixerSoak::ActionSet::EverythingAReplayCanSend);
     session.start();
     try {
         Main();

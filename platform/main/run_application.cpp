@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -239,8 +240,16 @@ std::unique_ptr<Backend> makeBackend(const Options& options, const std::string& 
 #endif
 }
 
-// Errors that escape where no handler can catch them (a destructor, a noexcept function)
-// still end the program with one clear line and status 1, never with an abort.
+// The program's name for messages from where runApplication cannot pass it on; set once it
+// runs, the name the system started the program under before that.
+std::string& reportedProgramName() {
+    static std::string name = program_invocation_short_name;
+    return name;
+}
+
+// Errors that escape where no handler can catch them (a destructor, a noexcept function, a
+// global object's constructor before the program starts) still end the program with one clear
+// line and status 1, never with an abort.
 [[noreturn]] void reportUnhandled() {
     std::string message = "unknown error";
     if (const std::exception_ptr error = std::current_exception()) {
@@ -251,8 +260,19 @@ std::unique_ptr<Backend> makeBackend(const Options& options, const std::string& 
         } catch (...) {
         }
     }
-    std::cerr << "error: " << message << std::endl;
+    // Through C's stderr, which is ready before any static object of the program is made
+    // (std::cerr may not be yet, when a global object's constructor fails).
+    const std::string line = reportedProgramName() + ": error: " + message + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
     std::_Exit(1);
+}
+
+// Installed when this library is loaded, or, linked statically, before the program's own
+// static objects are made (priority 101 comes first), so that a control a global object makes
+// before start-up meets the default error handler too.
+[[gnu::constructor(101)]] void installUnhandledErrorReport() {
+    std::set_terminate(reportUnhandled);
 }
 
 }  // namespace
@@ -263,6 +283,7 @@ ProgramVersion::ProgramVersion(std::string name, std::string version) {
 
 int runApplication(int argc, const char* const* argv, const std::function<void()>& mainProcedure) {
     const std::string name = programName(argc > 0 ? argv[0] : nullptr);
+    reportedProgramName() = name;
     std::set_terminate(reportUnhandled);
     std::unique_ptr<Backend> backend;
     Options options;

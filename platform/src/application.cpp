@@ -18,7 +18,13 @@ namespace tev {
 
 namespace {
 
-Application* gCurrent = nullptr;
+// The applications alive, in the order they were made; the last is the one in force. An
+// application leaves the list when it ends, wherever it stands in it, so the one in force is
+// always alive, whatever order the applications end in.
+std::vector<Application*>& liveApplications() {
+    static std::vector<Application*> applications;
+    return applications;
+}
 
 }  // namespace
 
@@ -112,8 +118,7 @@ std::optional<PostedEvent> Application::Parts::translate(const PointerInput& inp
             // release it would otherwise never see, so every drag ends.
             return pointer_.releaseCapture();
         case Kind::Key: {
-            const KeyModifiers held = input.modifiers;
-            if (input.key == characterKey('q') && held.ctrl && !held.alt && !held.shift) {
+            if (asksToClose(input.key, input.modifiers)) {
                 // Ctrl+Q asks to close, as the window manager's close button does, for a
                 // window without decorations.
                 return closeRequest();
@@ -137,25 +142,27 @@ PostedEvent Application::Parts::closeRequest() {
 }
 
 Application::Application(std::string title, std::unique_ptr<Backend> backend)
-    : parts_(std::make_shared<Parts>(std::move(title), std::move(backend))), previous_(gCurrent) {
-    gCurrent = this;
+    : parts_(std::make_shared<Parts>(std::move(title), std::move(backend))) {
+    liveApplications().push_back(this);
     parts_->appWindow_->joinHost(parts_);
 }
 
 Application::~Application() {
     parts_.reset();
-    gCurrent = previous_;
+    std::erase(liveApplications(), this);
 }
 
 Application& Application::current(const char* operation) {
-    if (gCurrent == nullptr) {
+    Application* application = currentOrNull();
+    if (application == nullptr) {
         throw RuntimeError(operation, "no application is running");
     }
-    return *gCurrent;
+    return *application;
 }
 
 Application* Application::currentOrNull() {
-    return gCurrent;
+    const std::vector<Application*>& applications = liveApplications();
+    return applications.empty() ? nullptr : applications.back();
 }
 
 TevCrt& Application::appWindow() {

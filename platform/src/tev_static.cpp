@@ -179,6 +179,14 @@ TevStatic& TevStatic::SetPos(PositionPair aPos) {
 }
 
 TevStatic& TevStatic::SetSize(SizePair aSize) {
+    if (created_ && sizeFixedAtCreate()) {
+        const std::string created = toString(size_);
+        const std::string asked = toString(aSize);
+        throw RuntimeError("SetSize",
+                           "the size of this control must be set before Create (it was "
+                           "created " +
+                               created + ", and cannot take " + asked + " afterwards)");
+    }
     if (created_) {
         resizeTo(aSize);
     } else {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/test_app.hpp"
 #include "tev/graphics.hpp"
+#include "tev/runtime_error.hpp"
 #include "tev/tev_crt.hpp"
 #include "tev/tev_static.hpp"
 
@@ -119,6 +121,46 @@ TEST(DamageHostTest, AControlDamagesTheApplicationThatShowsIt) {
     EXPECT_FALSE(first.app().pendingDamage().isEmpty());
     EXPECT_EQ(first.pixel(110, deviceRow(20)), PanelFace);
     EXPECT_NE(second.pixel(110, deviceRow(20)), PanelFace);
+}
+
+// Applications may end in any order: the one in force is always the latest still alive, and
+// ending one that is not in force changes nothing for the others. Each order of three is
+// tried, and after every step the free functions act on the right one (or say none runs).
+TEST(DamageHostTest, ApplicationsEndInAnyOrder) {
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                                  {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE("ended in the order " + std::to_string(order[0]) + std::to_string(order[1]) +
+                     std::to_string(order[2]));
+        std::vector<std::unique_ptr<TestApp>> apps;
+        for (int i = 0; i < 3; ++i) {
+            apps.push_back(std::make_unique<TestApp>());
+        }
+        std::vector<bool> alive(3, true);
+        for (const int ending : order) {
+            apps[static_cast<std::size_t>(ending)].reset();
+            alive[static_cast<std::size_t>(ending)] = false;
+            int latest = -1;
+            for (int i = 0; i < 3; ++i) {
+                if (alive[static_cast<std::size_t>(i)]) {
+                    latest = i;
+                }
+            }
+            if (latest < 0) {
+                EXPECT_EQ(Application::currentOrNull(), nullptr);
+                EXPECT_THROW(SetAppWindow(), RuntimeError);
+                continue;
+            }
+            TestApp& inForce = *apps[static_cast<std::size_t>(latest)];
+            ASSERT_EQ(Application::currentOrNull(), &inForce.app());
+            // The queue of the one in force takes the event, and its window is the one
+            // answered.
+            PostAppEvent(0x08000101, 1, {}, &inForce.window());
+            EXPECT_TRUE(Application::current("test").hasPending());
+            EXPECT_EQ(&SetAppWindow(), &inForce.window());
+            EXPECT_EQ(inForce.dispatchAll(), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(StartupTest, OptionsAndTheirExitStatus) {
         {{"--platform", "offscreen", "--replay", "/nonexistent/x.replay"},
          2,
          "",
-         "cannot read the replay file"},
+         "cannot read the replay file: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());

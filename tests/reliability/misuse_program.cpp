@@ -18,6 +18,13 @@ std::unique_ptr<tev::TevSlider> makeSlider(int ticks) {
     return slider;
 }
 
+// A control made by a global object, before the application runs, when TEV_MISUSE asks for it.
+const std::unique_ptr<tev::TevSlider> gEarlySlider = [] {
+    const char* chosen = std::getenv("TEV_MISUSE");
+    return chosen != nullptr && std::string(chosen) == "control-before-start-up" ? makeSlider(10)
+                                                                                 : nullptr;
+}();
+
 // The event loop of a program on the platform, until the close request.
 void runEventLoop() {
     tev::EventCode nEvent = 0;

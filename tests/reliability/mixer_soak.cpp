@@ -1,6 +1,7 @@
 #include "mixer_soak.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -241,10 +242,13 @@ void MixerSoak::checkSwatch(const Surface& frame, bool wholeSwatch) {
 }
 
 MixerSoak::Action MixerSoak::chooseAction() {
-    if (actionSet_ == ActionSet::MouseKeysWheelAndClose) {
+    if (actionSet_ != ActionSet::Mouse) {
         if (std::optional<Action> other = chooseOtherInput()) {
             return *other;
         }
+    }
+    if (actionSet_ == ActionSet::EverythingAReplayCanSend && buttonDown_ && below(6) == 0) {
+        return choosePressWhileDown();
     }
     const int roll = below(100);
     if (!buttonDown_) {
@@ -279,6 +283,18 @@ MixerSoak::Action MixerSoak::chooseAction() {
     if (roll < 95)
         return outsideWindow(ActionKind::Release);
     return {ActionKind::CaptureLost, 0, 0, "the system takes the mouse capture away"};
+}
+
+MixerSoak::Action MixerSoak::choosePressWhileDown() {
+    const int roll = below(6);
+    Action action = roll == 0   ? onThumb(ActionKind::Press)
+                    : roll == 1 ? onTrack(ActionKind::Press)
+                    : roll == 2 ? offTheSliders(ActionKind::Press)
+                    : roll == 3 ? outsideWindow(ActionKind::Press)
+                    : roll == 4 ? onThumb(ActionKind::Click)
+                                : onTrack(ActionKind::Click);
+    action.description += " while the button is down";
+    return action;
 }
 
 std::optional<MixerSoak::Action> MixerSoak::chooseOtherInput() {
@@ -319,6 +335,12 @@ std::optional<MixerSoak::Action> MixerSoak::chooseOtherInput() {
             below(4) == 0 ? outsideWindow(ActionKind::Wheel) : insideWindow(ActionKind::Wheel);
         action.wheelRight = below(3) - 1;
         action.wheelUp = below(7) - 3;
+        if (actionSet_ == ActionSet::EverythingAReplayCanSend && below(4) == 0) {
+            // Turns no hand makes: as far as an int goes, either way or both at once.
+            static constexpr int kExtremes[] = {INT_MAX, INT_MIN, 1'000'000, -1'000'000};
+            action.wheelRight = below(2) == 0 ? 0 : kExtremes[below(4)];
+            action.wheelUp = kExtremes[below(4)];
+        }
         action.description += " by " + std::to_string(action.wheelRight) + " right, " +
                               std::to_string(action.wheelUp) + " up";
         return action;
@@ -353,8 +375,10 @@ void MixerSoak::queue(Action action) {
             buttonDown_ = true;
             break;
         case ActionKind::Click:
+            // The click's release lifts the button, also one that was down before it.
             backend_.addInput({Kind::Press, action.x, action.y});
             backend_.addInput({Kind::Release, action.x, action.y});
+            buttonDown_ = false;
             break;
         case ActionKind::Move:
             backend_.addInput({Kind::Move, action.x, action.y});

@@ -71,6 +71,8 @@ class SeededChoices : public ChoiceSource {
 // stands now), so each is queued by the check of the one before, as a frame action of the
 // backend's script. The mouse is modelled as a real one: the button goes down only when it
 // is up, and a drag may end by a release anywhere, or by the system taking the capture away.
+// With EverythingAReplayCanSend the button may also be pressed again while it is down, and
+// released while it is up, as only a replay or a program does; the invariants stay the same.
 class MixerSoak {
   public:
     struct Totals {
@@ -82,9 +84,12 @@ class MixerSoak {
         std::array<std::uint32_t, 3> valuesSeen{};
     };
 
-    // What the session does: the mouse only (the soak, whose sessions stay as they were), or
-    // also keys, the wheel and the close request (the whole-program fuzzer).
-    enum class ActionSet { Mouse, MouseKeysWheelAndClose };
+    // What the session does: the mouse only (the soak, whose sessions stay as they were); also
+    // keys, the wheel and the close request; or all that and the input a replay file or a
+    // program can send but a mouse cannot (a press while the button is already down, a click
+    // in the middle of a drag, a wheel turned by millions of notches), as the whole-program
+    // fuzzer does.
+    enum class ActionSet { Mouse, MouseKeysWheelAndClose, EverythingAReplayCanSend };
 
     MixerSoak(ChoiceSource& choices, long actionCount, OffscreenBackend& backend,
               ActionSet actionSet = ActionSet::Mouse);
@@ -129,6 +134,8 @@ class MixerSoak {
     void onEndTrack(int index);
 
     Action chooseAction();
+    // A press or a click while the button is already down, anywhere.
+    Action choosePressWhileDown();
     // A key, a turn of the wheel or the close request, or nothing (the mouse acts instead).
     std::optional<Action> chooseOtherInput();
     void queue(Action action);

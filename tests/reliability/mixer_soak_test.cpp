@@ -91,5 +91,38 @@ TEST(MixerSoakTest, InvariantsHoldWithKeysTheWheelAndTheCloseRequest) {
     EXPECT_GT(sessions, 5) << "the close request hardly came";
 }
 
+// The same invariants with the input a replay file or a program can send but a mouse cannot:
+// presses while the button is down (on the knob being dragged, on another knob, on a track,
+// outside the window), clicks in the middle of a drag, releases while the button is up, and
+// wheel turns of up to INT_MAX notches. Every begin-track still has exactly one end-track,
+// checked after every action.
+TEST(MixerSoakTest, InvariantsHoldWithInputOnlyAReplayCanSend) {
+    const std::uint64_t firstSeed = environmentNumber("TEV_SOAK_SEED", 20261214);
+    const long wanted = static_cast<long>(environmentNumber("TEV_SOAK_ACTIONS", 20'000));
+    long actions = 0;
+    long sessions = 0;
+    long drags = 0;
+    for (std::uint64_t seed = firstSeed; actions < wanted; ++seed, ++sessions) {
+        TestApp t;
+        testing::SeededChoices choices(seed);
+        MixerSoak soak(choices, wanted - actions, t.backend(),
+                       MixerSoak::ActionSet::EverythingAReplayCanSend);
+        soak.start();
+        try {
+            Main();
+            soak.checkEnd();
+        } catch (const SoakFailure& e) {
+            FAIL() << e.what();
+        } catch (const std::exception& e) {
+            FAIL() << soak.whereItStands() << ": the mixer raised: " << e.what();
+        }
+        actions += soak.totals().actions;
+        drags += soak.totals().beginTracks;
+    }
+    std::cout << "soak with replay-only input: " << actions << " actions in " << sessions
+              << " sessions, " << drags << " drags" << std::endl;
+    EXPECT_GT(drags, wanted / 50) << "the sessions hardly dragged";
+}
+
 }  // namespace
 }  // namespace tev

@@ -58,6 +58,11 @@ TEST(ProgramErrorsTest, SliderMisuseEndsTheProgramWithOneLineAndStatusOne) {
          name + "slider position event: expected a position pair message parameter, got number 3"},
         {"a malformed thumb bitmap", argv, "malformed-thumb-bitmap", 1,
          name + "bitmap resource 1003: truncated file header (needs 14 bytes, file has 6)"},
+        // A control that a global object makes, before the program's start-up has run: the
+        // same one line and status as any other misuse, not an abort.
+        {"a control made before the application runs", argv, "control-before-start-up", 1,
+         name + "Create: a control was made before the application runs; make controls in Main (or "
+                "in the procedure given to runApplication), once the application window exists"},
     };
     for (const ProgramCase& c : cases) {
         expectRun(c);
@@ -72,7 +77,16 @@ TEST(ProgramErrorsTest, AMalformedReplayFileEndsTheMixerWithOneLineAndStatusTwo)
     const std::string folder = testing::outputPath("");
     const std::string endless =
         writeFile("endless.replay", "press 110 180\nmove" + std::string(1 << 20, ' ') + "1 2\n");
+    const std::string shotAfterCtrlQ =
+        writeFile("shot-after-ctrl-q.replay", "click 150 180\nkey ctrl+q\nscreenshot late.png\n");
     const ProgramCase cases[] = {
+        {"a screenshot after Ctrl+Q",
+         {mixer, "--platform", "offscreen", "--replay", shotAfterCtrlQ},
+         "",
+         2,
+         "slidrgb: " + shotAfterCtrlQ +
+             ":3: \"screenshot\" after \"close\" (or \"key ctrl+q\") would never be taken (the "
+             "program ends when it is asked to close)"},
         {"a line with one coordinate",
          {mixer, "--platform", "offscreen", "--replay", malformed},
          "",
@@ -89,7 +103,13 @@ TEST(ProgramErrorsTest, AMalformedReplayFileEndsTheMixerWithOneLineAndStatusTwo)
          {mixer, "--platform", "offscreen", "--replay", missing},
          "",
          2,
-         "slidrgb: " + missing + ": cannot read the replay file"},
+         "slidrgb: " + missing + ": cannot read the replay file: No such file or directory"},
+        // A file that opens but cannot be read: the file and the system's reason, status 2.
+        {"a file that fails to read",
+         {mixer, "--platform", "offscreen", "--replay", "/proc/self/mem"},
+         "",
+         2,
+         "slidrgb: /proc/self/mem: Input/output error"},
         {"a folder",
          {mixer, "--platform", "offscreen", "--replay", folder},
          "",

@@ -59,8 +59,15 @@ TEST(ReplayMisuseTest, EachMalformedLineIsNamedWithWhatIsWrong) {
         {std::string("click 1 2\n") + '\0' + "\n",
          "session.replay:2: holds binary data (a NUL byte), not a replay file"},
         {"click 1 2\nclose\nscreenshot after.png\n",
-         "session.replay:3: \"screenshot\" after \"close\" would never be taken (the program "
-         "ends when it is asked to close)"},
+         "session.replay:3: \"screenshot\" after \"close\" (or \"key ctrl+q\") would never be "
+         "taken (the program ends when it is asked to close)"},
+        // Ctrl+Q asks the program to close as "close" does, however the letter is written.
+        {"click 1 2\nkey ctrl+q\n# later\nscreenshot after.png\n",
+         "session.replay:4: \"screenshot\" after \"close\" (or \"key ctrl+q\") would never be "
+         "taken (the program ends when it is asked to close)"},
+        {"key ctrl+Q\nscreenshot after.png\n",
+         "session.replay:2: \"screenshot\" after \"close\" (or \"key ctrl+q\") would never be "
+         "taken (the program ends when it is asked to close)"},
         // Comments and blank lines count as lines; Windows line ends are read as line ends.
         {"# a session\n\npress 1 2\r\nmove 3 4\r\nbogus\n",
          "session.replay:5: unknown action \"bogus\" (expected press, move, release, click, "
@@ -131,14 +138,35 @@ TEST(ReplayKeysTest, KeysAndTheWheelBecomeInput) {
                    }));
 }
 
-TEST(ReplayMisuseTest, AFileThatCannotBeReadIsNamed) {
-    OffscreenBackend backend;
-    try {
-        loadReplayFile("/nonexistent/session.replay", backend);
-        ADD_FAILURE() << "no ReplayError";
-    } catch (const ReplayError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "/nonexistent/session.replay: cannot read the replay file");
+// Only Ctrl+Q alone closes: with Shift it is another key, and a screenshot after it is taken.
+TEST(ReplayKeysTest, ScreenshotsAfterKeysThatDoNotCloseAreKept) {
+    for (const char* key : {"q", "ctrl+w", "shift+ctrl+q", "ctrl+shift+q"}) {
+        SCOPED_TRACE(key);
+        OffscreenBackend backend;
+        EXPECT_NO_THROW(loadReplay(std::string("key ") + key + "\nscreenshot after.png\n",
+                                   "s.replay", backend));
+    }
+}
+
+// A file that cannot be opened or read is named with the system's reason.
+TEST(ReplayMisuseTest, AFileThatCannotBeReadIsNamedWithTheReason) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/session.replay",
+         "/nonexistent/session.replay: cannot read the replay file: No such file or directory"},
+        {"/etc/passwd/session.replay",
+         "/etc/passwd/session.replay: cannot read the replay file: Not a directory"},
+        // Opens, then fails at the first read.
+        {"/proc/self/mem", "/proc/self/mem: Input/output error"},
+    };
+    for (const auto& [path, message] : cases) {
+        SCOPED_TRACE(path);
+        OffscreenBackend backend;
+        try {
+            loadReplayFile(path, backend);
+            ADD_FAILURE() << "no ReplayError";
+        } catch (const ReplayError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
     }
 }
 

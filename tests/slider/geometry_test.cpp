@@ -2,6 +2,7 @@
 
 #include "slider_probe.hpp"
 #include "support/test_app.hpp"
+#include "tev/runtime_error.hpp"
 
 namespace tev {
 namespace {
@@ -96,16 +97,23 @@ TEST(SliderGeometryTest, SetEditBufferCentresTheThumbOnTheTick) {
     EXPECT_EQ(vertical->ThumbPos, 3);
 }
 
-// After a resize the thumb is centred across the track by the new size, while its place along
-// the track stays that of the tick computed at creation.
-TEST(SliderGeometryTest, ResizedSliderKeepsItsTicks) {
+// The track is laid out for the size at Create: SetSize before Create is the size Create uses;
+// after it, also through a TevStatic reference, it is refused and the slider keeps its size and
+// its thumb.
+TEST(SliderGeometryTest, SizeIsSetBeforeCreateOnly) {
     TestApp t;
     auto slider =
         tev::New<SliderProbe>(nullptr, nullptr, PositionPair{100, 200}, SizePair{100, 40});
-    slider->Create();
     slider->SetSize({200, 60});
+    slider->Create();
+    EXPECT_EQ(*slider->SliderSize, 180.0);
     slider->SetEditBuffer(10);
-    EXPECT_EQ(slider->thumb().CurrentPos(), (PositionPair{82, 22}));
+    EXPECT_EQ(slider->thumb().CurrentPos(), (PositionPair{182, 22}));
+
+    TevStatic& base = *slider;
+    EXPECT_THROW(base.SetSize({100, 40}), RuntimeError);
+    EXPECT_EQ(slider->CurrentSize(), (SizePair{200, 60}));
+    EXPECT_EQ(slider->thumb().CurrentPos(), (PositionPair{182, 22}));
 }
 
 TEST(SliderGeometryTest, CreateArgumentsAndDefaults) {

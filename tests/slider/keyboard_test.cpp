@@ -2,6 +2,8 @@
 // the value and the knob's pixels, and what the owner's callbacks see.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -211,10 +213,20 @@ TEST_F(SliderKeysTest, TheWheelMovesTheSliderUnderThePointer) {
         int expected;
     };
     const Case cases[] = {
-        {"up over the track", 180, 0, 1, 6},      {"down over the track", 180, 0, -1, 4},
-        {"right over the knob", 146, 1, 0, 6},    {"left over the knob", 146, -1, 0, 4},
-        {"three notches up", 120, 0, 3, 8},       {"clamped at the top", 120, 0, 20, 10},
+        {"up over the track", 180, 0, 1, 6},
+        {"down over the track", 180, 0, -1, 4},
+        {"right over the knob", 146, 1, 0, 6},
+        {"left over the knob", 146, -1, 0, 4},
+        {"three notches up", 120, 0, 3, 8},
+        {"clamped at the top", 120, 0, 20, 10},
         {"clamped at the bottom", 120, 0, -9, 1},
+        // Numbers a program or a replay may send: a turn of any size stops at the end it
+        // turns to, never wraps round to the other.
+        {"INT_MAX notches up", 120, 0, INT_MAX, 10},
+        {"INT_MIN notches up", 120, 0, INT_MIN, 1},
+        {"INT_MAX right and INT_MAX up", 120, INT_MAX, INT_MAX, 10},
+        {"INT_MIN left and INT_MIN down", 120, INT_MIN, INT_MIN, 1},
+        {"INT_MAX right and INT_MIN up: one down", 120, INT_MAX, INT_MIN, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,6 +244,35 @@ TEST_F(SliderKeysTest, TheWheelMovesTheSliderUnderThePointer) {
     handleAll(t);
     EXPECT_EQ(slider->EditBuffer(), 5);
     EXPECT_TRUE(slider->log.empty());
+}
+
+// A wheel event handed straight to the slider may carry any number of notches: huge ones stop
+// at the end they turn to, and ones that are no number at all turn nothing.
+TEST_F(SliderKeysTest, AWheelEventOfAnySizeStaysOnTheTrack) {
+    struct Case {
+        const char* what;
+        PositionPair notches;
+        int expected;
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"2147483647 up", {0, 2147483647.0}, 10},
+        {"-2147483648 up", {0, -2147483648.0}, 1},
+        {"1e300 right", {1e300, 0}, 10},
+        {"infinitely far down", {0, -infinity}, 1},
+        {"up and down without end", {infinity, -infinity}, 5},
+        {"not a number", {0, std::numeric_limits<double>::quiet_NaN()}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startOn(5);
+        slider->HandleEvent(MouseWheel, PositionPair{20, 20}, c.notches);
+        handleAll(t);
+        EXPECT_EQ(slider->EditBuffer(), c.expected);
+        EXPECT_EQ(slider->log,
+                  c.expected == 5 ? std::vector<std::string>{} : trackOnly(c.expected));
+        EXPECT_TRUE(showsOnTick(c.expected, false));
+    }
 }
 
 // Tab goes through the sliders in creation order and wraps round, Shift+Tab backwards; hidden

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/test_app.hpp"
+#include "tev/keys.hpp"
 #include "tev/runtime_error.hpp"
 #include "tev/tevslid.hpp"
 
@@ -76,6 +77,7 @@ TEST(SliderMisuseTest, MisuseIsAClearErrorThatChangesNothing) {
     const std::string fewTicks = "Create: a slider needs at least 2 ticks, Ticks is ";
     const std::string manyTicks = "Create: a slider has at most 10000 ticks, Ticks is ";
     const std::string outside = " is outside 1 to 10";
+    const std::string afterCreate = "must be set before Create (the control was created with ";
     const std::string notPosition =
         "slider position event: expected a position pair message parameter, got ";
     const Case cases[] = {
@@ -102,12 +104,30 @@ TEST(SliderMisuseTest, MisuseIsAClearErrorThatChangesNothing) {
          "SetEditBuffer: tick index " + std::to_string(INT_MAX) + outside},
         {"SetThumb 12", Slider::Created, [](TevSlider& s) { s.SetThumb(12); }, "SetThumb",
          "SetThumb: tick index 12" + outside},
-        {"Ticks raised after Create", Slider::Created,
+        // The settings that Create lays the track out by are refused after it, whatever the
+        // value: the slider keeps the track, the marks and the thumb it was created with.
+        {"Ticks lowered after Create", Slider::Created, [](TevSlider& s) { s.Ticks = 3; }, "Ticks",
+         "Ticks: " + afterCreate + "10, and cannot take 3 afterwards)"},
+        {"Ticks raised after Create", Slider::Created, [](TevSlider& s) { s.Ticks = 20; }, "Ticks",
+         "Ticks: " + afterCreate + "10, and cannot take 20 afterwards)"},
+        {"Ticks set again after Create", Slider::Created, [](TevSlider& s) { s.Ticks = 10; },
+         "Ticks", "Ticks: " + afterCreate + "10, and cannot take 10 afterwards)"},
+        {"Vertical after Create", Slider::Created, [](TevSlider& s) { s.Vertical = true; },
+         "Vertical", "Vertical: " + afterCreate + "false, and cannot take true afterwards)"},
+        {"a smaller size after Create", Slider::Created,
          [](TevSlider& s) {
-             s.Ticks = 20;
-             s.SetEditBuffer(15);
+             s.SetSize({60, 20});
          },
-         "SetEditBuffer", "SetEditBuffer: tick index 15" + outside},
+         "SetSize",
+         "SetSize: the size of this control must be set before Create (it was created {100, 40}, "
+         "and cannot take {60, 20} afterwards)"},
+        {"a larger size after Create, through the base class", Slider::Created,
+         [](TevSlider& s) {
+             static_cast<TevStatic&>(s).SetSize({300, 80});
+         },
+         "SetSize",
+         "SetSize: the size of this control must be set before Create (it was created {100, 40}, "
+         "and cannot take {300, 80} afterwards)"},
         {"position unset", Slider::Created, positionEvent({}), "slider position event",
          notPosition + "unset"},
         {"position as a tick index", Slider::Created, positionEvent(3), "slider position event",
@@ -127,7 +147,9 @@ TEST(SliderMisuseTest, MisuseIsAClearErrorThatChangesNothing) {
         SCOPED_TRACE(c.name);
         if (c.slider == Slider::Created) {
             EXPECT_EQ(errorOf([&] { c.action(*created); }, c.operation), c.message);
-            created->Ticks = 10;
+            EXPECT_EQ(created->Ticks, 10);
+            EXPECT_FALSE(created->Vertical);
+            EXPECT_EQ(created->CurrentSize(), (SizePair{100, 40}));
             EXPECT_EQ(created->EditBuffer(), 4);
             EXPECT_FALSE(t.app().hasPending()) << "a track event was posted";
             EXPECT_EQ(sliderPixels(t, *created), before) << "the refused call moved the thumb";
@@ -214,25 +236,23 @@ TEST(SliderMisuseTest, AParentCycleIsRefusedAndNoWalkOfTheTreeHangs) {
     t.paint();
 }
 
-TEST(SliderMisuseTest, PositionBeyondTheLaidOutTrackPostsNoTrackEvent) {
+// After a refused change of Ticks the slider goes on as created: the last cell still selects
+// tick 10, End goes to tick 10, and Track hears of nothing else.
+TEST(SliderMisuseTest, RefusedSettingsLeaveTheTrackAsCreated) {
     TestApp t;
     const auto slider = demoSlider();
     slider->Create().SetEditBuffer(4);
-    int trackCalls = 0;
-    slider->Track = [&](const MessageParam&, const MessageParam&, TevSlider&) { ++trackCalls; };
-    // Ticks raised after Create: the last cell now selects tick 20, which the track laid out
-    // by Create does not have.
-    slider->Ticks = 20;
-    EXPECT_EQ(errorOf(
-                  [&] {
-                      slider->HandleEvent(SliderPositionEvent, PositionPair{95, 20});
-                  },
-                  "SetThumb"),
-              "SetThumb: tick index 20 is outside 1 to 10");
-    EXPECT_FALSE(t.app().hasPending()) << "a track event was posted for a refused index";
+    std::vector<int> ticks;
+    slider->onTrack([&](int tick, TevSlider&) { ticks.push_back(tick); });
+    EXPECT_THROW(slider->Ticks = 3, RuntimeError);
+    EXPECT_THROW(slider->Ticks = 20, RuntimeError);
+    slider->HandleEvent(SliderPositionEvent, PositionPair{95, 20});
     t.dispatchAll();
-    EXPECT_EQ(trackCalls, 0);
-    EXPECT_EQ(slider->EditBuffer(), 4);
+    slider->SetEditBuffer(4);
+    slider->KeyDown(Key::End, {});
+    t.dispatchAll();
+    EXPECT_EQ(ticks, (std::vector<int>{10, 10}));
+    EXPECT_EQ(slider->EditBuffer(), 10);
 }
 
 // The same event through the queue, as a program's event loop meets it.

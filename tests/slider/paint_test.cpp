@@ -91,20 +91,9 @@ TEST(SliderPaintTest, PaintChangesPixelsOnlyInsideItsRectanglePlusOne) {
     }
 }
 
-// With Ticks lowered to 0 after Create the groove is still drawn and no tick line; a slider
-// narrower than its margins draws its groove backwards without complaint.
+// A slider narrower than its margins draws its groove backwards without complaint.
 TEST(SliderPaintTest, DegenerateSlidersStillPaint) {
     TestApp t;
-    auto slider =
-        tev::New<SliderProbe>(nullptr, nullptr, PositionPair{200, 100}, SizePair{100, 40});
-    slider->Create();
-    slider->Ticks = 0;
-    slider->InvalidateRect();
-    const Surface& frame = t.paint();
-    EXPECT_EQ(frame.pixel(200 + 50, 299 - 20), kDark);   // groove A
-    EXPECT_EQ(frame.pixel(200 + 50, 299 - 19), kLight);  // groove B
-    EXPECT_EQ(frame.pixel(200 + 90, 299 - 14), kFace);   // no tick line at the last tick
-
     auto narrow = tev::New<SliderProbe>(nullptr, nullptr, PositionPair{400, 100}, SizePair{15, 40});
     narrow->Create();
     t.paint();

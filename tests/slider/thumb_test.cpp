@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "slider_probe.hpp"
 #include "support/test_app.hpp"
 #include "tev/resources.hpp"
@@ -97,17 +100,101 @@ TEST_F(ThumbTest, QueuedTrackEventsFollowEndTrack) {
     EXPECT_EQ(callbacks, (std::vector<std::string>{"Begin", "EndTr", "Track"}));
 }
 
+// Sequences of the button that a replay file or a program can send but a mouse cannot, through
+// the application's queue: each gives as many begin-tracks as end-tracks, strictly in turn,
+// the knob ends raised on the tick the last movement chose, and no capture is left behind.
+TEST_F(ThumbTest, PressesAndReleasesInAnyOrderGiveOneEndTrackPerBeginTrack) {
+    enum class Step { Press, Release, Move };
+    struct Input {
+        Step step;
+        int x;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Input> inputs;
+        std::vector<std::string> tracking;  // "B" for each begin-track, "E" for each end
+        int value;
+    };
+    const Case cases[] = {
+        {"a second press on the knob",
+         {{Step::Press, 110}, {Step::Press, 110}, {Step::Release, 110}},
+         {"B", "E"},
+         1},
+        {"a second press on the track during a drag",
+         {{Step::Press, 110}, {Step::Move, 150}, {Step::Press, 190}, {Step::Release, 190}},
+         {"B", "E"},
+         6},
+        {"three presses, moves between them",
+         {{Step::Press, 110},
+          {Step::Move, 130},
+          {Step::Press, 130},
+          {Step::Move, 190},
+          {Step::Press, 190},
+          {Step::Release, 190}},
+         {"B", "E"},
+         10},
+        {"releases with the button up", {{Step::Release, 110}, {Step::Release, 150}}, {}, 1},
+        {"a press on the track, then on the knob that jumped there",
+         {{Step::Press, 150}, {Step::Press, 146}, {Step::Move, 190}, {Step::Release, 190}},
+         {"B", "E"},
+         10},
+        {"two drags, each released twice",
+         {{Step::Press, 110},
+          {Step::Release, 110},
+          {Step::Release, 110},
+          {Step::Press, 110},
+          {Step::Release, 110},
+          {Step::Release, 110}},
+         {"B", "E", "B", "E"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        slider->SetEditBuffer(1);
+        t.paint();
+        slider->log.clear();
+        for (const Input& input : c.inputs) {
+            switch (input.step) {
+                case Step::Press:
+                    t.press(input.x, 179);
+                    break;
+                case Step::Release:
+                    t.release(input.x, 179);
+                    break;
+                case Step::Move:
+                    t.move(input.x, 179);
+                    break;
+            }
+            t.dispatchAll();
+        }
+        std::vector<std::string> tracking;
+        for (const std::string& line : slider->log) {
+            if (line.starts_with("callback BeginTrack")) {
+                tracking.push_back("B");
+            } else if (line.starts_with("callback EndTrack")) {
+                tracking.push_back("E");
+            }
+        }
+        EXPECT_EQ(tracking, c.tracking);
+        EXPECT_EQ(slider->EditBuffer(), c.value);
+        EXPECT_FALSE(thumb().lHasCapture);
+        EXPECT_EQ(t.app().captureHolder(), nullptr);
+        EXPECT_TRUE(showsKnob(RaisedKnobBitmap));
+    }
+}
+
 TEST_F(ThumbTest, ExactlyOneEndTrackPerDragWhateverTheOrder) {
     auto endTracks = [&] {
         return std::count(slider->log.begin(), slider->log.end(),
                           std::string("callback EndTrack position pair {1, 2}"));
     };
-    // A second press during the drag repeats the begin-track; one release ends it.
+    // A second press during the drag belongs to it and begins no second track; one release
+    // ends it.
     thumb().LbDown({8, 8});
     thumb().LbDown({8, 8});
     EXPECT_EQ(std::count(slider->log.begin(), slider->log.end(),
                          std::string("callback BeginTrack position pair {8, 8}")),
-              2);
+              1);
     thumb().LbUp({1, 2});
     thumb().lbClick({1, 2});
     EXPECT_EQ(endTracks(), 1);

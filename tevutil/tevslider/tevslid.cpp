@@ -28,7 +28,12 @@ void TevThumb::createFrom(CreationArgs args) {
 }
 
 Window& TevThumb::LbDown(PositionPair aPos) {
-    // A second press during a drag repeats every step, and reports a second begin-track.
+    // A press while the knob is held (a replay or a program can send one, a mouse cannot)
+    // belongs to the drag already under way: it begins no second track, so every begin-track
+    // is followed by exactly one end-track.
+    if (lHasCapture) {
+        return *this;
+    }
     CaptureMouse(true);
     lHasCapture = true;
     setCaption(PressedKnobBitmap);
@@ -103,7 +108,8 @@ void TevSlider::initFrom(CreationArgs args) {
 }
 
 void TevSlider::createFrom(CreationArgs args) {
-    const SizePair aSize = args.aSize.value_or(Size);
+    // Without a size, the one given to Init or, after it, to SetSize.
+    const SizePair aSize = args.aSize.value_or(CurrentSize());
     const bool lVisible = args.lVisible.value_or(visible);
     // The tick spacing divides by Ticks - 1: fewer than two ticks have no track to lay out.
     if (Ticks < 2) {
@@ -167,7 +173,6 @@ void TevSlider::checkTickIndex(int nIndex, const char* operation) const {
     if (!TickPositions) {
         throw RuntimeError(operation, "the slider has not been created");
     }
-    // Ticks may have been changed after Create; an index must stay on the track laid out then.
     const int last = lastTick();
     if (nIndex < 1 || nIndex > last) {
         throw RuntimeError(operation, "tick index " + std::to_string(nIndex) + " is outside 1 to " +
@@ -238,15 +243,13 @@ Window& TevSlider::HandleEvent(EventCode nEvent, const MessageParam& mp1, const 
                 throw RuntimeError("slider position event", "the slider has not been created");
             }
             const int nIndex = tickAt(pos);
-            // Checked before the track event is posted, so the owner's Track never hears of
-            // a tick that SetThumb refuses (Ticks changed after Create).
-            checkTickIndex(nIndex, "SetThumb");
             PostAppEvent(SliderTrackEvent, nIndex, {}, this);
             SetThumb(nIndex);
             return *this;
         }
         case SliderBeginTrackEvent:
-            // A second press during a drag does not move where the drag began.
+            // A begin-track sent straight to HandleEvent during a drag does not move where the
+            // drag began.
             if (!dragStartTick_) {
                 dragStartTick_ = ThumbPos;
             }
@@ -288,7 +291,7 @@ Window& TevSlider::LbDown(PositionPair aPos) {
 }
 
 int TevSlider::lastTick() const {
-    return TickPositions ? std::min(Ticks, static_cast<int>(TickPositions->size())) : 0;
+    return TickPositions ? static_cast<int>(TickPositions->size()) : 0;
 }
 
 void TevSlider::stepTo(int nIndex) {
@@ -325,7 +328,7 @@ Window& TevSlider::KeyDown(Key nKey, KeyModifiers aModifiers) {
         }
         return *this;
     }
-    const int page = std::max(1, Ticks / 5);
+    const int page = std::max(1, lastTick() / 5);
     switch (nKey) {
         case Key::Right:
         case Key::Up:
@@ -357,7 +360,16 @@ Window& TevSlider::Wheel(PositionPair, PositionPair aNotches) {
     if (!ThumbPos || Thumb->lHasCapture) {
         return *this;
     }
-    stepTo(*ThumbPos + static_cast<int>(std::lround(aNotches.x + aNotches.y)));
+    // Any number of notches, also one beyond int or not a number at all, becomes a step
+    // within the track before it is added to the value: a turn past either end stops there.
+    const double notches = aNotches.x + aNotches.y;
+    const int last = lastTick();
+    const double step =
+        std::clamp(std::round(notches), static_cast<double>(-last), static_cast<double>(last));
+    if (std::isnan(step) || step == 0) {
+        return *this;
+    }
+    stepTo(*ThumbPos + static_cast<int>(step));
     return *this;
 }
 
@@ -448,7 +460,7 @@ Window& TevSlider::Paint(const Rect& aRect) {
         const double h = size.height;
         const double c = w / 2;
         const double m = h / 2;
-        // The marks of the track laid out by Create, also if Ticks changed since.
+        // The marks of the track laid out by Create.
         const int tickCount = lastTick();
         // An engraved groove: the dark line A, the light line B one pixel right and below it,
         // then a short dark tick line on the side of smaller x (vertical) or y (horizontal).

@@ -1,14 +1,19 @@
 #include "tev/replay_script.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "tev/geometry.hpp"
+#include "tev/keys.hpp"
 #include "tev/offscreen.hpp"
 
 namespace tev {
@@ -139,6 +144,39 @@ class LineReader {
     long long number_ = 0;
 };
 
+// A replay file read straight from its descriptor, so that a failing read (a device, a file
+// on a broken disk, a special file that refuses reading) is a ReplayError with the system's
+// reason, not a stream error without the file's name.
+class FileReader : public std::streambuf {
+  public:
+    FileReader(int descriptor, const std::string& path) : descriptor_(descriptor), path_(path) {}
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader() override { ::close(descriptor_); }
+
+  protected:
+    int_type underflow() override {
+        for (;;) {
+            const ssize_t count = ::read(descriptor_, buffer_.data(), buffer_.size());
+            if (count > 0) {
+                setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+                return traits_type::to_int_type(buffer_[0]);
+            }
+            if (count == 0) {
+                return traits_type::eof();
+            }
+            if (errno != EINTR) {
+                throw ReplayError(path_ + ": " + std::strerror(errno));
+            }
+        }
+    }
+
+  private:
+    int descriptor_;
+    const std::string& path_;
+    std::array<char, 65536> buffer_{};
+};
+
 void loadReplayStream(std::streambuf& input, const std::string& fileName,
                       OffscreenBackend& backend) {
     using Kind = PointerInput::Kind;
@@ -176,8 +214,11 @@ void loadReplayStream(std::streambuf& input, const std::string& fileName,
             if (words.size() != 2) {
                 throw ReplayError(where + ": \"key\" takes one key name, such as Tab or shift+Tab");
             }
+            const PointerInput keyPress = parseKeyPress(words[1], where);
             backend.addPause();
-            backend.addInput(parseKeyPress(words[1], where));
+            backend.addInput(keyPress);
+            // Ctrl+Q asks the program to close, as "close" does.
+            closed = closed || asksToClose(keyPress.key, keyPress.modifiers);
         } else if (action == "wheel") {
             if (words.size() != 5) {
                 throw ReplayError(where +
@@ -204,8 +245,8 @@ void loadReplayStream(std::streambuf& input, const std::string& fileName,
             // never be taken.
             if (closed) {
                 throw ReplayError(where +
-                                  ": \"screenshot\" after \"close\" would never be taken (the "
-                                  "program ends when it is asked to close)");
+                                  ": \"screenshot\" after \"close\" (or \"key ctrl+q\") would "
+                                  "never be taken (the program ends when it is asked to close)");
             }
             const std::string path(words[1]);
             // Screenshots are PNG pictures, as --screenshot writes them: a name that promises
@@ -232,13 +273,14 @@ void loadReplay(std::string_view text, const std::string& fileName, OffscreenBac
 }
 
 void loadReplayFile(const std::string& path, OffscreenBackend& backend) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        throw ReplayError(path + ": is a folder, not a replay file");
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throw ReplayError(path + ": cannot read the replay file: " + std::strerror(errno));
     }
-    std::filebuf input;
-    if (input.open(path, std::ios::in | std::ios::binary) == nullptr) {
-        throw ReplayError(path + ": cannot read the replay file");
+    FileReader input(descriptor, path);
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+        throw ReplayError(path + ": is a folder, not a replay file");
     }
     loadReplayStream(input, path, backend);
 }

@@ -22,9 +22,12 @@ struct PointerInput;
 // The running application: the application window on a backend, and the pieces that serve
 // it, each with one job: the event queue, the pointer router (hit-test, capture, clicks),
 // the focus chain (Tab and keys) and the paint pass (damage, repaint, present). This class
-// only puts them together and hands the event loop its next event. One exists at a time; the
-// free functions of the platform (PostAppEvent, AppEvent, SetAppWindow, the text functions)
-// act on it.
+// only puts them together and hands the event loop its next event. The free functions of the
+// platform (PostAppEvent, AppEvent, SetAppWindow, the text functions) act on the application
+// in force: the one made last of those still alive. Several may live at once (a test helper
+// beside the program's own) and end in any order; when the one in force ends, the one made
+// before it that is still alive is in force again. A control stays with the application whose
+// window it was created in.
 class Application {
   public:
     Application(std::string title, std::unique_ptr<Backend> backend);
@@ -74,7 +77,6 @@ class Application {
     // Shared with the window tree, which holds it weakly as its host: a window that outlives
     // the application finds no host instead of a dangling one.
     std::shared_ptr<Parts> parts_;
-    Application* previous_;
 };
 
 // The event queue of the application in force.

@@ -48,6 +48,12 @@ struct KeyModifiers {
     friend bool operator==(const KeyModifiers&, const KeyModifiers&) = default;
 };
 
+// Ctrl+Q, which asks the application to close as the window manager's close button does (for a
+// window without decorations, and in a replay); Shift or Alt held with it make another key.
+constexpr bool asksToClose(Key key, KeyModifiers modifiers) {
+    return key == characterKey('q') && modifiers.ctrl && !modifiers.alt && !modifiers.shift;
+}
+
 // Key names as replay files and people write them: "Tab", "Escape", "Left", "Right", "Up",
 // "Down", "Home", "End", "Page_Up", "Page_Down", "Return", "space", or one letter or digit.
 // Answers nothing for a name it does not know.

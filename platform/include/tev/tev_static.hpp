@@ -128,6 +128,8 @@ class TevStatic : public Window {
     // Has the whole control, or a rectangle of it in its own coordinates, repainted.
     TevStatic& InvalidateRect(std::optional<Rect> aRect = std::nullopt);
     TevStatic& SetPos(PositionPair aPos);
+    // Before Create, the size Create uses; after it, resizes the control, unless the control
+    // lays itself out once at Create (sizeFixedAtCreate), which raises a RuntimeError instead.
     TevStatic& SetSize(SizePair aSize);
     // Hands out the presentation space for drawing until UnlockPS gives it back.
     PresSpace& LockPS();
@@ -160,6 +162,10 @@ class TevStatic : public Window {
     UncreatedState uncreatedState() const;
     // Takes a created control out of the tree and restores `state`; Create may run again.
     void returnToUncreated(UncreatedState state);
+
+    // Whether Create lays the control out for its size once and for all, so that SetSize
+    // after Create is refused (a slider's track); false for a plain control.
+    virtual bool sizeFixedAtCreate() const { return false; }
 
     // The size a bitmap control takes with AutoSize; unset for other controls.
     std::optional<SizePair> autoSize() const;

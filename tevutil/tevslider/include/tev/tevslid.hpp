@@ -18,9 +18,10 @@
 //
 // Between the two steps the owner sets Vertical, Ticks and TevStatic's settings; Create may be
 // given another position, size or visibility than New. Create lays the track out once, so
-// Vertical, Ticks and the size must not change after it. The callbacks may be stored or
-// replaced at any time, also from inside a callback. A class derived from TevSlider is made
-// with tev::New<Derived>(...), which runs its Init.
+// Vertical, Ticks and the size cannot change after it: assigning Vertical or Ticks, or SetSize,
+// on a created slider raises a RuntimeError that names the setting and changes nothing. The
+// callbacks may be stored or replaced at any time, also from inside a callback. A class derived
+// from TevSlider is made with tev::New<Derived>(...), which runs its Init.
 //
 // Callbacks and methods. The owner of a slider assigns callbacks to the slots BeginTrack,
 // EndTrack and Track; a class derived from TevSlider overrides the methods OnBeginTrack,
@@ -38,11 +39,14 @@
 // EndTrack run inside the mouse handling; Track runs later, from the event loop, after the
 // thumb has been placed: every pointer movement of a drag and every press on the track posts
 // one track event. Track events still queued when the release is handled come after EndTrack.
-// A drag that the system interrupts still ends with exactly one EndTrack.
+// A drag that the system interrupts still ends with exactly one EndTrack. A second press while
+// the knob is held (a replay or a program can send one) belongs to the drag under way and is
+// ignored; a release while the button is up does nothing.
 //
 // Errors: Create with Ticks outside 2 to MaxTicks (10000) or a second time, SetEditBuffer or
-// SetThumb before Create or with an index outside 1 to Ticks, and a position event without a
-// position pair or before Create raise a tev::RuntimeError naming the operation and the value. An
+// SetThumb before Create or with an index outside 1 to Ticks, Ticks, Vertical or SetSize after
+// Create, and a position event without a position pair or before Create raise a
+// tev::RuntimeError naming the operation and the value. An
 // error raised in a callback or an override leaves through HandleEvent to the event loop, and from
 // there to the default error handler (status 1). Create is all or nothing: when it raises, the
 // slider is as it was before the call.
@@ -56,6 +60,7 @@
 #include <optional>
 #include <vector>
 
+#include "tev/create_time_setting.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/message_param.hpp"
 #include "tev/pres_space.hpp"
@@ -118,10 +123,11 @@ class TevThumb : public TevStatic {
 
 class TevSlider : public TevStatic {
   public:
-    // Orientation: false, the track runs along x; true, along y. Set before Create.
-    bool Vertical = false;
-    // The number of tick positions, 2 to MaxTicks. Set before Create.
-    int Ticks = 10;
+    // Orientation: false, the track runs along x; true, along y. Set before Create: an
+    // assignment after it raises a RuntimeError naming the setting.
+    CreateTimeSetting<bool> Vertical{*this, "Vertical", false};
+    // The number of tick positions, 2 to MaxTicks. Set before Create, as Vertical.
+    CreateTimeSetting<int> Ticks{*this, "Ticks", 10};
     // The most ticks a slider lays out: far more than any track has pixels for, and a bound
     // that keeps Create from asking for memory without limit.
     static constexpr int MaxTicks = 10000;
@@ -175,7 +181,7 @@ class TevSlider : public TevStatic {
     // and every other key, are passed over.
     Window& KeyDown(Key nKey, KeyModifiers aModifiers) override;
     // The wheel over the slider: each notch up or right one tick up, down or left one down,
-    // as a key does; ignored during a drag.
+    // as a key does, clamped to the track however far it turns; ignored during a drag.
     Window& Wheel(PositionPair aPos, PositionPair aNotches) override;
 
     // The overridable methods of the three slots; by default they do nothing.
@@ -194,8 +200,11 @@ class TevSlider : public TevStatic {
   protected:
     void initFrom(CreationArgs args) override;
     void createFrom(CreationArgs args) override;
+    // The track is laid out for the size at Create: SetSize afterwards is refused.
+    bool sizeFixedAtCreate() const override { return true; }
 
-    // The size asked for at Init; Create uses it when called without a size.
+    // The size asked for at Init. Create called without a size uses Init's, or the one SetSize
+    // gave since.
     SizePair Size{20, 100};
     // The offset of each tick from the slider's origin along the track; tick i (counted from
     // 1) is TickPositions[i - 1]. Computed by Create.
