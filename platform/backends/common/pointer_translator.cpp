@@ -36,6 +36,9 @@ void PointerTranslator::press(int windowX, int windowY, std::vector<PointerInput
 void PointerTranslator::release(int windowX, int windowY, std::vector<PointerInput>& batch) {
     // A release after a CaptureLost is still reported: it reaches whatever lies under the
     // pointer, as any release without a drag does, and ends nothing a second time.
+    if (!reaches(windowX, windowY)) {
+        return;
+    }
     leftButtonDown_ = false;
     batch.push_back({PointerInput::Kind::Release, unscaleX(windowX), unscaleY(windowY)});
 }

@@ -88,7 +88,11 @@ WindowPlacement placeWindow(int width, int height, std::optional<int> requestedS
                             int desktopScale, const ScreenArea& workArea,
                             const FrameExtents& frame) {
     // 64-bit: the frame's sizes come from the window manager and may be anything.
-    const auto side = [](int extent) { return static_cast<long long>(std::max(0, extent)); };
+    auto positive = [](int extent) { return static_cast<long long>(std::max(0, extent)); };
+    // A frame that alone fills the work area is no frame a window manager draws: ignored.
+    const bool frameFits = positive(frame.left) + positive(frame.right) < workArea.width &&
+                           positive(frame.top) + positive(frame.bottom) < workArea.height;
+    auto side = [&](int extent) { return frameFits ? positive(extent) : 0LL; };
     const long long frameWidth = side(frame.left) + side(frame.right);
     const long long frameHeight = side(frame.top) + side(frame.bottom);
     const int wanted = std::max(1, requestedScale.value_or(desktopScale));
