@@ -190,8 +190,8 @@ void X11WindowBackend::createWindow(const std::string& title) {
     setWords(wmProtocols_, XCB_ATOM_ATOM, protocols);
 
     setSizeHints();
-    // The window's functions for window managers that read the Motif hints (openbox shows a
-    // maximize button from them otherwise): move, minimize and close; no resize, no maximize.
+    // The Motif hints' functions, for window managers that read them: move, minimize and
+    // close; no resize, no maximize. (Its decorations are left to the window manager.)
     enum : std::uint32_t { MotifFunctions = 1, MotifMove = 4, MotifMinimize = 8, MotifClose = 32 };
     const xcb_atom_t motifHints = connection_.atom("_MOTIF_WM_HINTS");
     const std::array<std::uint32_t, 5> functions{MotifFunctions,
