@@ -154,6 +154,8 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
     if (const char* driver = SDL_GetCurrentVideoDriver();
         driver != nullptr && std::string_view(driver) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else if (driver != nullptr && std::string_view(driver) == "wayland") {
+        onWayland_ = true;
     }
     // The program reads keys, never keyboard text: no input method needs to run for it.
     SDL_StopTextInput();
@@ -298,6 +300,13 @@ void SdlWindowBackend::showWholeFrame(const Surface& frame) {
 }
 
 void SdlWindowBackend::relayout() {
+    // SDL 2.26 on Wayland takes a size the compositor imposes with the fullscreen state (a
+    // kiosk shell's whole output) as a fullscreen window whose drawing it fits to the
+    // window's own fixed size: the compositor then shows only part of it. Out of that state
+    // SDL draws the whole size the compositor gives, which the frame is laid out in.
+    if (onWayland_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window_, 0);
+    }
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (target == nullptr) {
         return;

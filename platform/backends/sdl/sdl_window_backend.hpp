@@ -79,6 +79,8 @@ class SdlWindowBackend : public Backend {
     bool shown_ = false;
     // The keyboard focus as last reported to the platform, which starts out assuming it.
     bool focusReported_ = true;
+    // SDL draws through its Wayland driver.
+    bool onWayland_ = false;
     FrameLayout layout_;
     PointerTranslator pointer_;
     // Motions in SDL's queue that the filter let through and the batch has not read yet.
