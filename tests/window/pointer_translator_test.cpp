@@ -64,7 +64,7 @@ struct TranslatorCase {
     // Every batch, one after another.
     std::vector<PointerInput> expected;
     // The window's size, where the desktop imposed one other than the frame's at the scale.
-    std::optional<std::pair<int, int>> windowSize;
+    std::optional<std::pair<int, int>> windowSize = std::nullopt;
 };
 
 void PrintTo(const TranslatorCase& translatorCase, std::ostream* out) {
