@@ -21,26 +21,10 @@ namespace fs = std::filesystem;
                        "; run with --platform x11 or --platform offscreen");
 }
 
-// The file that holds this code: the start-up library, or the program itself when start-up
-// is linked in statically.
-fs::path loaderFile() {
-    std::error_code error;
-    const fs::path program = fs::canonical("/proc/self/exe", error);
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<const void*>(&loadSdlBackend), &info) != 0 &&
-        info.dli_fname != nullptr && info.dli_fname[0] == '/') {
-        const fs::path library = fs::weakly_canonical(info.dli_fname, error);
-        if (!error) {
-            return library;
-        }
-    }
-    return program;
-}
-
 // Where the module is looked for, in order. Only places that belong to the installation of
 // the code that loads it: the `tevslider` folder beside the start-up library (the layout of an
-// installed package, and of the build tree, which mirrors it), or, when start-up is part of
-// the program, the package's library folder relative to the program's folder; then the
+// installed package, and of the build tree, which mirrors it), or, when start-up is linked
+// into the program, the package's library folder relative to the program's folder; then the
 // library folder of the prefix the package was built for. The environment variable
 // TEV_SDL_MODULE names one file instead.
 std::vector<fs::path> candidatePaths() {
@@ -49,14 +33,18 @@ std::vector<fs::path> candidatePaths() {
     }
     std::vector<fs::path> paths;
     std::error_code error;
-    const fs::path loader = loaderFile();
     const fs::path program = fs::canonical("/proc/self/exe", error);
-    if (!loader.empty()) {
-        if (!error && loader == program) {
-            paths.push_back(loader.parent_path() / TEV_SDL_MODULE_FROM_BINDIR);
-        } else {
-            paths.push_back(loader.parent_path() / "tevslider" / kSdlModuleFileName);
-        }
+    // The file that holds this code, as the dynamic loader mapped it.
+    fs::path loader;
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&loadSdlBackend), &info) != 0 &&
+        info.dli_fname != nullptr && info.dli_fname[0] == '/') {
+        loader = fs::weakly_canonical(info.dli_fname, error);
+    }
+    if (!loader.empty() && loader != program) {
+        paths.push_back(loader.parent_path() / "tevslider" / kSdlModuleFileName);
+    } else if (!program.empty()) {
+        paths.push_back(program.parent_path() / TEV_SDL_MODULE_FROM_BINDIR);
     }
     const fs::path installed = TEV_SDL_MODULE_INSTALLED;
     if (paths.empty() ||
