@@ -44,7 +44,7 @@ std::vector<fs::path> candidatePaths() {
     if (!loader.empty() && loader != program) {
         paths.push_back(loader.parent_path() / "tevslider" / kSdlModuleFileName);
     } else if (!program.empty()) {
-        paths.push_back(program.parent_path() / TEV_SDL_MODULE_FROM_BINDIR);
+        paths.push_back((program.parent_path() / TEV_SDL_MODULE_FROM_BINDIR).lexically_normal());
     }
     const fs::path installed = TEV_SDL_MODULE_INSTALLED;
     if (paths.empty() ||
