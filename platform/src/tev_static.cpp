@@ -33,6 +33,16 @@ TevStatic::TevStatic() : presSpace_(*this) {}
 
 TevStatic::~TevStatic() = default;
 
+AccessibleRole TevStatic::accessibleRole() const {
+    return Type == static_type::Bitmap ? AccessibleRole::Image : AccessibleRole::Panel;
+}
+
+void TevStatic::noteValueChanged() {
+    if (WindowHost* const host = this->host(); host != nullptr && host->accessibility()) {
+        host->accessibility()->valueChanged(*this);
+    }
+}
+
 void TevStatic::initFrom(CreationArgs args) {
     initParent_ = args.oParent;
     initOwner_ = args.oOwner;

@@ -12,6 +12,7 @@ namespace tev {
 // The libraries' interface: exported from the shared libraries, which hide the rest.
 #pragma GCC visibility push(default)
 
+class AccessibilityBridge;
 class Backend;
 class Region;
 class Surface;
@@ -71,6 +72,14 @@ class Application {
     // Runs when the close request (the close button, Ctrl+Q, a replay's close) is taken from
     // the queue, before the program sees it: the window then shows what the user last saw.
     void onCloseRequest(std::function<void()> observer);
+
+    // Screen readers: the bridge that tells them about the window tree, attached once at
+    // start-up where the desktop has an accessibility bus; nullptr when none is attached.
+    void attachAccessibility(std::unique_ptr<AccessibilityBridge> bridge);
+    AccessibilityBridge* accessibility() const;
+    // Gives `window` the keyboard focus as the keyboard would, when it accepts it and shows;
+    // answers whether it holds the focus now.
+    bool giveFocus(Window& window);
 
   private:
     class Parts;

@@ -67,6 +67,16 @@ struct PointerInput {
     friend bool operator==(const PointerInput&, const PointerInput&) = default;
 };
 
+// Where the frame shows: its top-left pixel in the pixels of the window that shows it and on
+// the screen, and how many times it is enlarged.
+struct FramePlacement {
+    int windowX = 0;
+    int windowY = 0;
+    int screenX = 0;
+    int screenY = 0;
+    int scale = 1;
+};
+
 // The seam between the platform and a place to show the window: the offscreen backend keeps
 // frames in memory, the window backend shows them on the desktop and reads the real mouse.
 class Backend {
@@ -85,6 +95,12 @@ class Backend {
     virtual void waitForInput(const Surface& frame, std::vector<PointerInput>& input) = 0;
     // The platform's mouse capture changed; a window backend holds the system's capture.
     virtual void captureChanged(bool /*held*/) {}
+    // Where the frame shows now; by default unscaled at the screen's top-left corner.
+    virtual FramePlacement framePlacement() const { return {}; }
+    // Asks waitForInput to return also when `descriptor` becomes readable, possibly with no
+    // input then; -1 stops watching. By default nothing is watched (a backend without a
+    // desktop has no bus).
+    virtual void watchDescriptor(int /*descriptor*/) {}
 };
 
 #pragma GCC visibility pop
