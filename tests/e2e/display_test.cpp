@@ -110,6 +110,38 @@ TEST(NoDisplay, AServerThatRefusesTheConnectionGivesOneLineAndStatusTwo) {
     EXPECT_NE(mixer.errors().find("--platform offscreen"), std::string::npos) << mixer.errors();
 }
 
+// A screen number in DISPLAY that names no screen of the server: one line, status 2, on both
+// backends (the display library takes a negative one for the first screen, or fails inside
+// its own start-up, where the line once went unseen).
+TEST(NoDisplay, AScreenNumberThatNamesNoScreenGivesOneLineAndStatusTwo) {
+    XvfbServer server(640, 480, testFileName(".xvfb.log"));
+    for (const char* screen : {".-1", ".7"}) {
+        SCOPED_TRACE(screen);
+        ChildProcess mixer(onPlatformUnderTest({kMixer}),
+                           programEnvironment({"DISPLAY=" + server.display() + screen}));
+        EXPECT_EQ(mixer.waitForExit(seconds(20)), 2) << mixer.errors();
+        EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
+        EXPECT_NE(mixer.errors().find("cannot open"), std::string::npos) << mixer.errors();
+    }
+}
+
+// The X server ends at moments spread over the program's start-up, while the display library
+// may be in the middle of connecting: whatever the moment, one line and status 2.
+TEST(DisplayLoss, ServerEndingDuringStartUpGivesOneLineAndStatusTwo) {
+    for (int delay = 0; delay <= 80; delay += 10) {
+        SCOPED_TRACE("server killed " + std::to_string(delay) + " ms after the start");
+        XvfbServer server(640, 480, testFileName(".xvfb.log"));
+        ChildProcess mixer(onPlatformUnderTest({kMixer}),
+                           programEnvironment({"DISPLAY=" + server.display()}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        server.kill();
+        const std::optional<int> status = mixer.waitForExit(seconds(20));
+        ASSERT_TRUE(status) << "still running";
+        EXPECT_EQ(*status, 2) << mixer.errors();
+        EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
+    }
+}
+
 // The X server ends (crashes) while the program waits, and in the middle of a drag, when the
 // program holds a grab of the pointer.
 TEST(DisplayLoss, ServerEndingUnderTheProgramGivesOneLineAndStatusTwo) {

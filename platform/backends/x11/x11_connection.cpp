@@ -54,7 +54,8 @@ X11Connection::X11Connection() {
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
         xcb_screen_next(&screens);
     }
-    if (screens.rem == 0) {
+    // A negative screen number names no screen, though the library takes it as the first.
+    if (screenNumber < 0 || screens.rem == 0) {
         xcb_disconnect(connection_);
         connection_ = nullptr;
         raiseCannotOpen("cannot open the display (DISPLAY=" + displayName_ + ")",
