@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -154,10 +155,13 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
     // --scale that does not fit is made smaller, and says so.
     int x = SDL_WINDOWPOS_CENTERED;
     int y = SDL_WINDOWPOS_CENTERED;
-    if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    SDL_Rect screen;
+    if (SDL_Rect usable;
+        SDL_GetDisplayBounds(0, &screen) == 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         const WindowPlacement placement =
             placeWindow(TevCrt::PixelWidth, TevCrt::PixelHeight, requestedScale, 1,
-                        {usable.x, usable.y, usable.w, usable.h});
+                        workAreaOnScreen(usable.x, usable.y, usable.w, usable.h,
+                                         {screen.x, screen.y, screen.w, screen.h}));
         if (!placement.note.empty()) {
             std::cerr << title << ": " << placement.note << std::endl;
         }
@@ -367,7 +371,11 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
             // SDL counts notches up and to the right, as the platform does, unless the
             // system's setting turns them around. On X11 they are buttons 4 and 5 (up, down)
             // and 6 and 7 (left, right).
-            const int flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            const bool flipped = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+            // Turned around without wrapping: the most negative count has no opposite.
+            auto notches = [flipped](Sint32 count) {
+                return flipped ? -std::max(count, -std::numeric_limits<Sint32>::max()) : count;
+            };
 #if SDL_VERSION_ATLEAST(2, 26, 0)
             const int x = event.wheel.mouseX;
             const int y = event.wheel.mouseY;
@@ -376,7 +384,7 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
             int y = 0;
             SDL_GetMouseState(&x, &y);
 #endif
-            pointer_.wheel(x, y, flip * event.wheel.x, flip * event.wheel.y, input);
+            pointer_.wheel(x, y, notches(event.wheel.x), notches(event.wheel.y), input);
             break;
         }
         case SDL_KEYDOWN:

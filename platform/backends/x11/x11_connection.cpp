@@ -123,14 +123,7 @@ ScreenArea X11Connection::workArea() const {
     }
     std::uint32_t values[4];
     areas->copy(reinterpret_cast<char*>(values), sizeof values, desktop * sizeof values);
-    const ScreenArea area{static_cast<int>(values[0]), static_cast<int>(values[1]),
-                          static_cast<int>(values[2]), static_cast<int>(values[3])};
-    // A work area that lies off the screen or is empty is a desktop's mistake: ignore it.
-    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
-        area.x + area.width > wholeScreen.width || area.y + area.height > wholeScreen.height) {
-        return wholeScreen;
-    }
-    return area;
+    return workAreaOnScreen(values[0], values[1], values[2], values[3], wholeScreen);
 }
 
 std::optional<double> X11Connection::xftDpi() const {
