@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "close_signals.hpp"
 #include "tev/application.hpp"
 #include "tev/offscreen.hpp"
 #include "tev/replay_script.hpp"
@@ -264,6 +265,7 @@ ProgramVersion::ProgramVersion(std::string name, std::string version) {
 int runApplication(int argc, const char* const* argv, const std::function<void()>& mainProcedure) {
     const std::string name = programName(argc > 0 ? argv[0] : nullptr);
     std::set_terminate(reportUnhandled);
+    const CloseSignals closeSignals;
     std::unique_ptr<Backend> backend;
     Options options;
     try {
@@ -278,6 +280,7 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
             checkScreenshotPath(*options.screenshot);
         }
         backend = makeBackend(options, name);
+        backend->watchCloseRequests(closeSignals.descriptor());
     } catch (const UsageError& e) {
         std::cerr << name << ": " << e.what() << " (see --help)\n";
         return 2;
@@ -310,6 +313,10 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
         application.onCloseRequest(takeScreenshot);
         mainProcedure();
         takeScreenshot();
+        // Closed on a signal's request: the status says which, as shells expect.
+        if (const int signal = closeSignals.received(); signal != 0) {
+            return 128 + signal;
+        }
         // Offscreen, with no input and no screenshot, a program ends at once and shows nothing:
         // whoever ran it is told why, and what to give it.
         if (options.platform == "offscreen" && !options.replay && !options.screenshot) {

@@ -28,6 +28,13 @@ void OffscreenBackend::present(const Surface&, const Region& changed) {
 }
 
 void OffscreenBackend::waitForInput(const Surface& frame, std::vector<PointerInput>& input) {
+    // Asked from outside to close: between two actions, as a window backend would be between
+    // two of the user's. A drag under way ends first.
+    if (takeCloseRequest()) {
+        input.push_back({PointerInput::Kind::CaptureLost, 0, 0});
+        input.push_back({PointerInput::Kind::Close, 0, 0});
+        return;
+    }
     // Frame actions ahead of the next input run now: everything before them has been handled
     // and painted.
     while (!steps_.empty() && steps_.front().type == Step::Type::FrameAction) {

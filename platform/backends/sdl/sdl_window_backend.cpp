@@ -93,8 +93,8 @@ int SDLCALL filterSdlEvent(void* backend, SDL_Event* event);
 
 SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> requestedScale)
     : scale_(requestedScale.value_or(1)), pointer_(scale_) {
-    // Ctrl-C and SIGTERM end the program as they end any other; the window's close button is
-    // the way to ask it to close.
+    // SDL would turn SIGINT and SIGTERM into a quit event of its own; start-up makes them
+    // (and SIGHUP) close requests that every backend reports alike.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A press that gives the window the focus also acts: pressing on the knob of a window in
@@ -178,6 +178,7 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
+    closeWatcher_.reset();
     SDL_SetEventFilter(nullptr, nullptr);
     SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -290,6 +291,9 @@ std::vector<SDL_Rect> SdlWindowBackend::drawIntoWindowSurface(
 }
 
 void SdlWindowBackend::waitForInput(const Surface& frame, std::vector<PointerInput>& input) {
+    if (closeWatcher_ == nullptr) {
+        closeWatcher_ = std::make_unique<SdlCloseWatcher>(closeRequestDescriptor());
+    }
     const std::size_t before = input.size();
     while (input.size() == before) {
         SDL_Event event;
@@ -356,6 +360,13 @@ bool SdlWindowBackend::admit(const SDL_Event& event) {
 
 void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
                               std::vector<PointerInput>& input) {
+    if (closeWatcher_->isCloseEvent(event)) {
+        if (takeCloseRequest()) {
+            pointer_.mouseTakenAway(input);
+            pointer_.closeRequested(input);
+        }
+        return;
+    }
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {

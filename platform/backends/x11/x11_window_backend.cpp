@@ -225,6 +225,11 @@ void X11WindowBackend::waitForInput(const Surface& frame, std::vector<PointerInp
     xcb_connection_t* c = connection_.get();
     const std::size_t before = input.size();
     while (input.size() == before) {
+        if (takeCloseRequest()) {
+            pointer_.mouseTakenAway(input);
+            pointer_.closeRequested(input);
+            break;
+        }
         xcb_flush(c);
         // Events the library has read already (with a reply, or in the last read) come first;
         // only when none waits there is the socket read, once the poll says it has something.
@@ -232,10 +237,15 @@ void X11WindowBackend::waitForInput(const Surface& frame, std::vector<PointerInp
         XcbPointer<xcb_generic_event_t> event(xcb_poll_for_queued_event(c));
         if (event == nullptr) {
             connection_.throwIfBroken();
-            // Nothing waits: sleep until the server sends something. A broken connection
-            // wakes the poll too, and the next read reports it.
-            pollfd wait{connection_.fileDescriptor(), POLLIN, 0};
-            while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
+            // Nothing waits: sleep until the server sends something, or a close is asked for
+            // from outside. A broken connection wakes the poll too, and the next read reports
+            // it.
+            std::array<pollfd, 2> wait{pollfd{connection_.fileDescriptor(), POLLIN, 0},
+                                       pollfd{closeRequestDescriptor(), POLLIN, 0}};
+            while (::poll(wait.data(), wait.size(), -1) < 0 && errno == EINTR) {
+            }
+            if (wait[1].revents != 0) {
+                continue;
             }
             event.reset(xcb_poll_for_event(c));
             if (event == nullptr) {
