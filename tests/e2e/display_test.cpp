@@ -197,6 +197,49 @@ TEST(DisplayLoss, AWindowDestroyedOrKilledByAnotherClientGivesOneLineAndStatusTw
     }
 }
 
+// The reason for a lost connection, where the X server resets when its last client leaves (as
+// a desktop's server does): another client kills the program's connection and leaves, and the
+// server resets at once; or the server is asked to end. The program tells the two apart
+// without an X connection of its own, which would make such a server reset once more.
+TEST(DisplayLoss, TellsAClosedConnectionFromAServerThatEnded) {
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        XvfbServer server(640, 480, testFileName(".xvfb.log"), {}, {24, true});
+        ChildProcess killed(onPlatformUnderTest({kMixer}),
+                            programEnvironment({"DISPLAY=" + server.display()}));
+        {
+            XClient other(server.display());
+            std::optional<XWindowId> id;
+            const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+            while (!(id = other.findWindow("slidrgb")) && killed.running() &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ASSERT_TRUE(id) << killed.errors();
+            other.killClientOf(*id);
+        }
+        EXPECT_EQ(killed.waitForExit(seconds(10)), 2) << killed.errors();
+        EXPECT_EQ(lineCount(killed.errors()), 1) << killed.errors();
+        EXPECT_NE(killed.errors().find("closed the connection"), std::string::npos)
+            << killed.errors();
+
+        ChildProcess ended(onPlatformUnderTest({kMixer}),
+                           programEnvironment({"DISPLAY=" + server.display()}));
+        {
+            XClient other(server.display());
+            const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+            while (!other.findWindow("slidrgb") && ended.running() &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        server.terminate();
+        EXPECT_EQ(ended.waitForExit(seconds(10)), 2) << ended.errors();
+        EXPECT_EQ(lineCount(ended.errors()), 1) << ended.errors();
+        EXPECT_NE(ended.errors().find("the X server ended"), std::string::npos) << ended.errors();
+    }
+}
+
 // Voluntary context switches of every thread of a process: each is one wake-up from a wait.
 long wakeUps(pid_t pid) {
     long total = 0;

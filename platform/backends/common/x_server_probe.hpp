@@ -6,8 +6,9 @@ namespace tev {
 
 // When the connection to an X server breaks, the program cannot tell from the connection
 // alone whether the server ended or only closed this program's connection (another client
-// had it killed). A local server (":N", "unix:N") is asked with a plain socket whether it
-// still answers the opening of a connection; remote displays are not asked.
+// had it killed). A local server (":N", "unix:N") is asked through its socket, without opening
+// an X connection: a server that still takes connections there runs, one whose socket refuses
+// them has ended. Remote displays are not asked.
 enum class XServerState { Answers, Gone, Unknown };
 
 // Safe to call while a display library reports a broken connection: it makes no call on the
