@@ -55,13 +55,19 @@ TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithStatusTwo) {
     EXPECT_NE(mixer.errors().find("--platform offscreen"), std::string::npos) << mixer.errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoDisplayTest,
-                         ::testing::Values(NoDisplayCase{"DisplayNotSet", {}},
-                                           NoDisplayCase{"NoServerOnDisplay",
-                                                         {"DISPLAY=" + unusedDisplay()}}),
-                         [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoDisplayTest,
+    ::testing::Values(NoDisplayCase{"DisplayNotSet", {}},
+                      NoDisplayCase{"NoServerOnDisplay", {"DISPLAY=" + unusedDisplay()}},
+                      // libwayland says its own line about these; the
+                      // program's one line holds the reason instead.
+                      NoDisplayCase{"WaylandWithoutRuntimeDir",
+                                    {"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR="}},
+                      NoDisplayCase{"WaylandWithARelativeRuntimeDir",
+                                    {"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR=run/user"}}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // An X authority file with one key, in the file's format: each field a 2-byte big-endian
 // length (the family a number) and its bytes.
