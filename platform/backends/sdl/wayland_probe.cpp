@@ -63,18 +63,22 @@ void onLibraryMessage(const char* format, va_list arguments) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
     gLibraryMessage = text;
+    if (gLibraryMessage.starts_with("error: ")) {
+        gLibraryMessage.erase(0, 7);
+    }
     while (!gLibraryMessage.empty() &&
            (gLibraryMessage.back() == '\n' || gLibraryMessage.back() == '.')) {
         gLibraryMessage.pop_back();
     }
 }
 
-// The socket's name when WAYLAND_DISPLAY is not a path is found in XDG_RUNTIME_DIR.
+// The socket's name, when WAYLAND_DISPLAY is not a path, is looked up in XDG_RUNTIME_DIR,
+// which must then be a full path.
 bool socketNameNeedsRuntimeDir() {
     const char* display = std::getenv("WAYLAND_DISPLAY");
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
     return (display == nullptr || display[0] != '/') &&
-           (runtimeDir == nullptr || *runtimeDir == '\0');
+           (runtimeDir == nullptr || runtimeDir[0] != '/');
 }
 
 }  // namespace
