@@ -86,8 +86,8 @@ bool socketNameNeedsRuntimeDir() {
 std::optional<std::string> waylandUnusableReason() {
     if (socketNameNeedsRuntimeDir()) {
         return std::string(
-            "XDG_RUNTIME_DIR is not set, so the Wayland compositor's socket "
-            "cannot be found");
+            "XDG_RUNTIME_DIR is not set to a folder's full path, so the Wayland compositor's "
+            "socket cannot be found");
     }
     wl_log_set_handler_client(onLibraryMessage);
     gProbing = true;
