@@ -168,14 +168,15 @@ Screenshot XClient::capture(const ScreenRect& area) {
     for (int y = 0; y < area.height; ++y) {
         for (int x = 0; x < area.width; ++x) {
             const unsigned long pixel = XGetPixel(image.get(), x, y);
-            // The server's visual is 24-bit TrueColor; its masks place each channel.
+            // The server's visual is TrueColor; its masks place each channel, of 5 to 10 bits,
+            // which is brought to 8 bits (the largest value to 255).
             auto channel = [&](unsigned long mask) {
                 unsigned long value = pixel & mask;
                 while (mask != 0 && (mask & 1) == 0) {
                     mask >>= 1;
                     value >>= 1;
                 }
-                return static_cast<std::uint32_t>(value & 0xFF);
+                return mask == 0 ? 0u : static_cast<std::uint32_t>((value * 255 + mask / 2) / mask);
             };
             shot.pixels.push_back(channel(image->red_mask) << 16 | channel(image->green_mask) << 8 |
                                   channel(image->blue_mask));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tev/region.hpp"
+#include "x11_pixel_format.hpp"
 
 namespace tev {
 
@@ -23,14 +24,16 @@ class Surface;
 // (a remote display, or TEV_X11_NO_SHM=1 in the environment) the pixels of each rectangle go
 // over the connection in PutImage requests.
 //
-// Both need the server's pixels to be the frame's: 32 bits with red in bits 16 to 23, in the
-// program's own byte order; X11Connection's user checks that before making a presenter.
+// Where the server's pixels are the frame's (32 bits with red in bits 16 to 23, in the
+// program's own byte order) they are sent as they are. Other TrueColor screens (15, 16 and 30
+// bits) get each rectangle converted with pixman into the server's layout on the way: into
+// the segment, or into the request's pixels.
 class X11FramePresenter {
   public:
     enum class Transport { SharedMemory, PutImage };
 
     X11FramePresenter(xcb_connection_t* connection, xcb_window_t window, int width, int height,
-                      int scale);
+                      int scale, const X11PixelFormat& format = {});
     ~X11FramePresenter();
     X11FramePresenter(const X11FramePresenter&) = delete;
     X11FramePresenter& operator=(const X11FramePresenter&) = delete;
@@ -46,6 +49,10 @@ class X11FramePresenter {
     bool attachSharedMemory();
     void putThroughSharedMemory(const Surface& frame, const DeviceRect& rect);
     void putThroughRequests(const Surface& frame, const DeviceRect& rect);
+    // Writes `rect` of `frame`, enlarged, into `image` (the server's layout, `width` x
+    // `height` pixels, rows `bytesPerRow` apart) with its top-left corner at (atX, atY).
+    void writeEnlarged(const Surface& frame, const DeviceRect& rect, std::uint8_t* image, int width,
+                       int height, std::size_t bytesPerRow, int atX, int atY);
 
     xcb_connection_t* connection_;
     xcb_window_t window_;
@@ -53,15 +60,18 @@ class X11FramePresenter {
     int width_;
     int height_;
     int scale_;
+    X11PixelFormat format_;
     Transport transport_ = Transport::PutImage;
 
     // The shared segment: the window's whole image, width_ x height_ times scale_.
     xcb_shm_seg_t segment_ = 0;
-    std::uint32_t* sharedPixels_ = nullptr;
+    std::uint8_t* sharedPixels_ = nullptr;
     // True while the frame lives in the segment (scale 1).
     const Surface* frameInSegment_ = nullptr;
     // PutImage: the rows of one request, and the most that one request may carry.
     std::vector<std::uint32_t> requestPixels_;
+    // A rectangle enlarged in the frame's layout, before it is converted into the server's.
+    std::vector<std::uint32_t> converting_;
     std::size_t largestRequestBytes_ = 0;
 };
 

@@ -73,13 +73,14 @@ X11WindowBackend::X11WindowBackend(const std::string& title, std::optional<int> 
     if (!placement_.note.empty()) {
         std::cerr << title << ": " << placement_.note << std::endl;
     }
-    checkPixelFormat();
+    const X11PixelFormat pixelFormat = choosePixelFormat();
     // Writing to a connection whose server has gone raises SIGPIPE, which would end the
     // program silently before the broken connection could be reported.
     std::signal(SIGPIPE, SIG_IGN);
     createWindow(title);
-    presenter_ = std::make_unique<X11FramePresenter>(connection_.get(), window_, TevCrt::PixelWidth,
-                                                     TevCrt::PixelHeight, placement_.scale);
+    presenter_ =
+        std::make_unique<X11FramePresenter>(connection_.get(), window_, TevCrt::PixelWidth,
+                                            TevCrt::PixelHeight, placement_.scale, pixelFormat);
     connection_.throwIfBroken();
 }
 
@@ -91,39 +92,14 @@ X11WindowBackend::~X11WindowBackend() {
     }
 }
 
-void X11WindowBackend::checkPixelFormat() const {
-    // The frame's pixels are 32 bits with red in bits 16 to 23, in the
-    // program's byte order. The server must take them as they are.
-    const xcb_setup_t* setup = xcb_get_setup(connection_.get());
-    const bool byteOrderMatches = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
-                                  (std::endian::native == std::endian::little);
-    bool thirtyTwoBitPixels = false;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
-         xcb_format_next(&formats)) {
-        if (formats.data->depth == 24) {
-            thirtyTwoBitPixels = formats.data->bits_per_pixel == 32;
-        }
+X11PixelFormat X11WindowBackend::choosePixelFormat() const {
+    const X11PixelFormatChoice choice =
+        x11PixelFormat(*xcb_get_setup(connection_.get()), connection_.screen());
+    if (!choice.format) {
+        throw DisplayError("cannot show the window on the display " + connection_.displayName() +
+                           ": " + choice.whyNot);
     }
-    bool rgbVisual = false;
-    const xcb_screen_t& screen = connection_.screen();
-    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
-         xcb_depth_next(&depths)) {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
-             xcb_visualtype_next(&visuals)) {
-            const xcb_visualtype_t& visual = *visuals.data;
-            if (visual.visual_id == screen.root_visual) {
-                rgbVisual = depths.data->depth == 24 &&
-                            visual._class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                            visual.red_mask == 0xFF0000 && visual.green_mask == 0x00FF00 &&
-                            visual.blue_mask == 0x0000FF;
-            }
-        }
-    }
-    if (!byteOrderMatches || !thirtyTwoBitPixels || !rgbVisual) {
-        throw DisplayError("the display " + connection_.displayName() +
-                           " does not show 24-bit RGB pixels as this program draws them; try "
-                           "--platform sdl");
-    }
+    return *choice.format;
 }
 
 void X11WindowBackend::createWindow(const std::string& title) {

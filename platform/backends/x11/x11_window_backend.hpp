@@ -45,7 +45,8 @@ class X11WindowBackend : public Backend {
     void captureChanged(bool held) override;
 
   private:
-    void checkPixelFormat() const;
+    // The layout of the screen's pixels; a DisplayError where the program cannot draw them.
+    X11PixelFormat choosePixelFormat() const;
     void createWindow(const std::string& title);
     void handle(const xcb_generic_event_t& event, const Surface& frame,
                 std::vector<PointerInput>& input);
