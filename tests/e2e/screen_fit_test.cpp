@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop.hpp"
@@ -178,6 +179,33 @@ TEST(ScreenFit, AScreenSmallerThanTheWindowGetsItsCornerAndANote) {
     EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
     EXPECT_NE(mixer.errors().find("smaller than the window"), std::string::npos) << mixer.errors();
     EXPECT_EQ(std::count(mixer.errors().begin(), mixer.errors().end(), '\n'), 1) << mixer.errors();
+}
+
+// DISPLAY names the second screen of a server with two: the window opens there, centred in
+// that screen and showing the start frame, and nothing opens on the first.
+TEST(ScreenFit, OpensOnTheScreenThatDisplayNames) {
+    const std::unique_ptr<Surface> expected = offscreenStartFrame(1);
+    ASSERT_NE(expected, nullptr);
+    XvfbServer server(1024, 768, testFileName(".xvfb.log"), {"-screen", "1", "800x600x24"});
+    ChildProcess mixer(onPlatformUnderTest({kMixer}),
+                       programEnvironment({"DISPLAY=" + server.display() + ".1"}));
+    XClient second(server.display() + ".1");
+    XClient first(server.display() + ".0");
+    std::optional<XWindowId> id;
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    while (!(id = second.findWindow("slidrgb")) && !first.findWindow("slidrgb") &&
+           mixer.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(id) << "not on the second screen; on the first: "
+                    << first.findWindow("slidrgb").has_value() << "; " << mixer.errors();
+    EXPECT_FALSE(first.findWindow("slidrgb"));
+    ProgramWindow window(second, *id, 1);
+    EXPECT_EQ(window.placement().x, 80);
+    EXPECT_EQ(window.placement().y, 100);
+    EXPECT_TRUE(window.waitUntilShows(*expected, "second-screen"));
+    second.requestClose(*id);
+    EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenFitTest, ::testing::ValuesIn(kCases),

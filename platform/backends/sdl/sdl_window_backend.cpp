@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -86,6 +88,16 @@ SDL_Rect scaled(const DeviceRect& rect, int scale) {
     return {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
 }
 
+// Whether DISPLAY names an X screen other than the first (":0.1").
+bool displayNamesALaterScreen() {
+    const char* name = std::getenv("DISPLAY");
+    const char* colon = name != nullptr ? std::strrchr(name, ':') : nullptr;
+    const char* dot = colon != nullptr ? std::strchr(colon, '.') : nullptr;
+    int screen = 0;
+    return dot != nullptr &&
+           std::from_chars(dot + 1, dot + std::strlen(dot), screen).ec == std::errc() && screen > 0;
+}
+
 }  // namespace
 
 // SDL's event filter: the backend decides what enters SDL's queue.
@@ -126,6 +138,12 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
     // through libdecor (its plugin draws them), where the compositor does not offer to draw
     // them; this is SDL's default, written here because without it the window has no frame.
     SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "1");
+    // With XRandR SDL lists the displays of every X screen, the first screen's first, and
+    // places a window by its position, which always finds one of the first screen's. Without
+    // it SDL shows only the screen that DISPLAY names, which is the one the user asked for.
+    if (displayNamesALaterScreen()) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+    }
     // Before SDL connects: SDL keeps the error handler it finds and puts it back when it
     // closes its connections, which is when a late error would arrive.
     installX11ErrorHandlers(title);
