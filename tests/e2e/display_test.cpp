@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,20 +231,31 @@ TEST(DisplayLoss, TellsAClosedConnectionFromAServerThatEnded) {
         EXPECT_NE(killed.errors().find("closed the connection"), std::string::npos)
             << killed.errors();
 
-        ChildProcess ended(onPlatformUnderTest({kMixer}),
-                           programEnvironment({"DISPLAY=" + server.display()}));
+        std::unique_ptr<ChildProcess> ended;
         {
-            XClient other(server.display());
+            // The server may still be resetting from the run before: the test connects (again
+            // and again) before the program does, so the program finds it ready.
+            std::unique_ptr<XClient> other;
             const auto deadline = std::chrono::steady_clock::now() + seconds(20);
-            while (!other.findWindow("slidrgb") && ended.running() &&
+            while (!other && std::chrono::steady_clock::now() < deadline) {
+                try {
+                    other = std::make_unique<XClient>(server.display());
+                } catch (const std::runtime_error&) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
+            ASSERT_TRUE(other) << "the server did not come back after its reset";
+            ended = std::make_unique<ChildProcess>(
+                onPlatformUnderTest({kMixer}), programEnvironment({"DISPLAY=" + server.display()}));
+            while (!other->findWindow("slidrgb") && ended->running() &&
                    std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         }
         server.terminate();
-        EXPECT_EQ(ended.waitForExit(seconds(10)), 2) << ended.errors();
-        EXPECT_EQ(lineCount(ended.errors()), 1) << ended.errors();
-        EXPECT_NE(ended.errors().find("the X server ended"), std::string::npos) << ended.errors();
+        EXPECT_EQ(ended->waitForExit(seconds(10)), 2) << ended->errors();
+        EXPECT_EQ(lineCount(ended->errors()), 1) << ended->errors();
+        EXPECT_NE(ended->errors().find("the X server ended"), std::string::npos) << ended->errors();
     }
 }
 

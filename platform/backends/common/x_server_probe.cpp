@@ -1,5 +1,6 @@
 #include "x_server_probe.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -39,9 +40,42 @@ Knock knock(const sockaddr_un& address) {
     return result;
 }
 
+// Whether the process still runs: it exists and has not ended (a process that ended waits as
+// a zombie until its parent collects it).
+bool processRuns(pid_t process) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(process));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char stat[256];
+    const ssize_t length = ::read(fd, stat, sizeof stat - 1);
+    ::close(fd);
+    if (length <= 0) {
+        return false;
+    }
+    stat[length] = '\0';
+    // "pid (name) S ...": the state follows the name's closing parenthesis.
+    const char* end = std::strrchr(stat, ')');
+    return end == nullptr || end[1] == '\0' || (end[2] != 'Z' && end[2] != 'X');
+}
+
 }  // namespace
 
-XServerState localXServerState(const char* displayName) {
+pid_t xServerProcess(int connection) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (connection < 0 || ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        return 0;
+    }
+    return peer.pid;
+}
+
+XServerState localXServerState(const char* displayName, pid_t serverProcess) {
+    if (serverProcess > 0 && !processRuns(serverProcess)) {
+        return XServerState::Gone;
+    }
     const char* colon = std::strrchr(displayName, ':');
     if (colon == nullptr || !(colon == displayName || std::strncmp(displayName, "unix:", 5) == 0)) {
         return XServerState::Unknown;
@@ -62,12 +96,15 @@ XServerState localXServerState(const char* displayName) {
     // client went, ours) takes connections again a moment later.
     const timespec pause{0, 200'000'000};
     ::nanosleep(&pause, nullptr);
+    if (serverProcess > 0 && !processRuns(serverProcess)) {
+        return XServerState::Gone;
+    }
     return knock(address) == Knock::Refused ? XServerState::Gone : XServerState::Answers;
 }
 
-std::string describeLostXConnection(const char* displayName) {
+std::string describeLostXConnection(const char* displayName, pid_t serverProcess) {
     const std::string name = displayName != nullptr ? displayName : "";
-    switch (localXServerState(name.c_str())) {
+    switch (localXServerState(name.c_str(), serverProcess)) {
         case XServerState::Answers:
             return "the X server of the display " + name +
                    " closed the connection (another program ended it)";

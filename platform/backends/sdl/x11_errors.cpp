@@ -42,8 +42,10 @@ void say(const char* message) {
 }
 
 int onDisplayLost(Display* display) {
+    // Xlib has not closed the connection's socket yet: it still names the server's process.
     const std::string message =
-        describeLostXConnection(display != nullptr ? DisplayString(display) : "");
+        describeLostXConnection(display != nullptr ? DisplayString(display) : "",
+                                display != nullptr ? xServerProcess(ConnectionNumber(display)) : 0);
     exitSaying("%s", message.c_str());
 }
 

@@ -62,6 +62,9 @@ X11Connection::X11Connection() {
                         "it has no such screen");
     }
     screen_ = screens.data;
+    // Known now, while the connection is open: when it breaks, whether this process still runs
+    // tells a server that ended from one that only closed the connection.
+    serverProcess_ = xServerProcess(xcb_get_file_descriptor(connection_));
 }
 
 X11Connection::~X11Connection() {
@@ -84,7 +87,7 @@ xcb_atom_t X11Connection::atom(std::string_view name) const {
 
 void X11Connection::throwIfBroken() const {
     if (xcb_connection_has_error(connection_) != 0) {
-        throw DisplayError(describeLostXConnection(displayName_.c_str()));
+        throw DisplayError(describeLostXConnection(displayName_.c_str(), serverProcess_));
     }
 }
 

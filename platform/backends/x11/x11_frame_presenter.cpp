@@ -78,13 +78,17 @@ X11FramePresenter::~X11FramePresenter() {
     xcb_free_gc(connection_, gc_);
 }
 
+std::size_t X11FramePresenter::segmentBytesPerRow() const {
+    // Rows of an image are padded to whole 32-bit units, as the server reads them.
+    return (static_cast<std::size_t>(width_) * scale_ * format_.bytesPerPixel + 3) / 4 * 4;
+}
+
 bool X11FramePresenter::attachSharedMemory() {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_shm_id);
     if (extension == nullptr || extension->present == 0) {
         return false;
     }
-    const std::size_t bytes =
-        static_cast<std::size_t>(width_) * scale_ * height_ * scale_ * format_.bytesPerPixel;
+    const std::size_t bytes = segmentBytesPerRow() * height_ * scale_;
     const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) {
         return false;
@@ -164,8 +168,7 @@ void X11FramePresenter::writeEnlarged(const Surface& frame, const DeviceRect& re
 }
 
 void X11FramePresenter::putThroughSharedMemory(const Surface& frame, const DeviceRect& rect) {
-    const std::size_t bytesPerRow =
-        static_cast<std::size_t>(width_) * scale_ * format_.bytesPerPixel;
+    const std::size_t bytesPerRow = segmentBytesPerRow();
     if (&frame != frameInSegment_) {
         writeEnlarged(frame, rect, sharedPixels_, width_ * scale_, height_ * scale_, bytesPerRow,
                       rect.x * scale_, rect.y * scale_);

@@ -47,6 +47,7 @@ class X11FramePresenter {
 
   private:
     bool attachSharedMemory();
+    std::size_t segmentBytesPerRow() const;
     void putThroughSharedMemory(const Surface& frame, const DeviceRect& rect);
     void putThroughRequests(const Surface& frame, const DeviceRect& rect);
     // Writes `rect` of `frame`, enlarged, into `image` (the server's layout, `width` x
