@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -138,6 +139,29 @@ void XClient::typeKey(const std::string& keysymName, bool shift, bool control) {
     for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) {
         XTestFakeKeyEvent(display_, *modifier, False, CurrentTime);
     }
+    sync();
+}
+
+void XClient::giveSymbolAKeyOfItsOwn(const std::string& keysymName) {
+    KeySym symbol = XStringToKeysym(keysymName.c_str());
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    int perKey = 0;
+    KeySym* table =
+        XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perKey);
+    int free = 0;
+    for (int code = last; code >= first && free == 0 && table != nullptr; --code) {
+        const KeySym* symbols = table + static_cast<std::ptrdiff_t>(code - first) * perKey;
+        if (std::all_of(symbols, symbols + perKey, [](KeySym s) { return s == NoSymbol; })) {
+            free = code;
+        }
+    }
+    XFree(table);
+    if (free == 0) {
+        throw std::runtime_error("the X server has no free key for " + keysymName);
+    }
+    XChangeKeyboardMapping(display_, free, 1, &symbol, 1);
     sync();
 }
 
