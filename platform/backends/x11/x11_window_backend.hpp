@@ -49,9 +49,11 @@ class X11WindowBackend : public Backend {
     void present(const Surface& frame, const Region& changed) override;
     void waitForInput(const Surface& frame, std::vector<PointerInput>& input) override;
     void captureChanged(bool held) override;
+    FramePlacement framePlacement() const override;
 
   private:
-    void checkPixelFormat() const;
+    // The layout of the screen's pixels; a DisplayError where the program cannot draw them.
+    X11PixelFormat choosePixelFormat() const;
     void createWindow(const std::string& title);
     void setSizeHints();
     // Asks a window manager that offers it how large its frame around the window will be, and

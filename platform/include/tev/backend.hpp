@@ -97,10 +97,26 @@ class Backend {
     virtual void captureChanged(bool /*held*/) {}
     // Where the frame shows now; by default unscaled at the screen's top-left corner.
     virtual FramePlacement framePlacement() const { return {}; }
-    // Asks waitForInput to return also when `descriptor` becomes readable, possibly with no
-    // input then; -1 stops watching. By default nothing is watched (a backend without a
-    // desktop has no bus).
-    virtual void watchDescriptor(int /*descriptor*/) {}
+
+    // A descriptor that becomes readable, one byte a request, when the program is asked from
+    // outside to close (start-up makes SIGTERM, SIGINT and SIGHUP such requests); -1: none.
+    // A backend watches it while it waits for input, and reports each request as the end of
+    // any drag under way (CaptureLost) followed by a close request.
+    void watchCloseRequests(int descriptor) { closeRequests_ = descriptor; }
+    // A descriptor that becomes readable when the screen readers' bridge has work; -1: none.
+    // A window backend watches it too while it waits for input, and returns when it is
+    // readable, with no input then if none came. A backend without a desktop has no bridge.
+    void watchDescriptor(int descriptor) { bridgeRequests_ = descriptor; }
+
+  protected:
+    int closeRequestDescriptor() const { return closeRequests_; }
+    int bridgeDescriptor() const { return bridgeRequests_; }
+    // Reads one waiting request from the descriptor, without waiting: whether there was one.
+    bool takeCloseRequest() const;
+
+  private:
+    int closeRequests_ = -1;
+    int bridgeRequests_ = -1;
 };
 
 #pragma GCC visibility pop
