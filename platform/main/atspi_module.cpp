@@ -44,6 +44,7 @@ void attachScreenReaders(Application& application, const std::string& programNam
         return;
     }
     // The module stays loaded until the program ends: the bridge's code lives in it.
+    module.keepForever();
     application.attachAccessibility(std::move(bridge));
 }
 

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "module_file.hpp"
 
@@ -38,6 +39,11 @@ std::vector<fs::path> modulePlaces(const std::string& fileName, const char* over
     return paths;
 }
 
+void LoadedModule::keepForever() const {
+    static std::vector<std::shared_ptr<const ModuleFile>> kept;
+    kept.push_back(file);
+}
+
 LoadedModule loadModule(const std::vector<fs::path>& places) {
     std::string missing;
     for (const fs::path& path : places) {
@@ -47,14 +53,14 @@ LoadedModule loadModule(const std::vector<fs::path>& places) {
             continue;
         }
         try {
-            const ModuleFile file(path.string());
-            void* handle = ::dlopen(file.loadPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+            auto file = std::make_shared<const ModuleFile>(path.string());
+            void* handle = ::dlopen(file->loadPath().c_str(), RTLD_NOW | RTLD_LOCAL);
             if (handle == nullptr) {
                 const char* failure = ::dlerror();
                 throw ModuleLoadError(path.string() + ": " +
                                       (failure != nullptr ? failure : "not loadable"));
             }
-            return {handle, path.string()};
+            return {handle, path.string(), std::move(file)};
         } catch (const ModuleFileError& refused) {
             throw ModuleLoadError(refused.what());
         }

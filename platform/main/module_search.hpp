@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,10 +23,18 @@ class ModuleLoadError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A loaded module: the handle of the dynamic loader and the file it came from.
+class ModuleFile;
+
+// A loaded module: the handle of the dynamic loader, the file it came from, and that file held
+// open. The loader knows the module by the name of the open file (/proc/self/fd/N): while the
+// module stays mapped the file stays open, so that no module loaded later gets the same number
+// and, by its name, the handle of this one.
 struct LoadedModule {
     void* handle = nullptr;
     std::string path;
+    std::shared_ptr<const ModuleFile> file;
+    // Keeps the file open for as long as the program runs, for a module that is never unloaded.
+    void keepForever() const;
 };
 
 // Loads the first module of `places` that is there, checked before it is mapped (ModuleFile).

@@ -26,6 +26,7 @@ std::unique_ptr<Backend> loadSdlBackend(const std::string& title,
         const LoadedModule loaded = loadModule(modulePlaces(kSdlModuleFileName, "TEV_SDL_MODULE"));
         module = loaded.handle;
         loadedFrom = loaded.path;
+        loaded.keepForever();
     } catch (const ModuleLoadError& error) {
         cannotUse(error.what());
     }

@@ -81,7 +81,8 @@ class Mixer:
     """The mixer on the X server, until the case ends."""
 
     def __init__(self, *arguments, env=None):
-        self.process = subprocess.Popen([MIXER, "--platform", "x11", *arguments], env=env,
+        platform = os.environ.get("TEV_TEST_PLATFORM", "x11")
+        self.process = subprocess.Popen([MIXER, "--platform", platform, *arguments], env=env,
                                         stderr=subprocess.PIPE, text=True)
 
     def close(self):
@@ -126,7 +127,11 @@ class ScreenReaderTest(unittest.TestCase):
 
     def start(self, *arguments):
         self.mixer = Mixer(*arguments)
-        application = wait_for(lambda: find_application("slidrgb"), "the mixer on the desktop")
+        try:
+            application = wait_for(lambda: find_application("slidrgb"), "the mixer on the desktop")
+        except AssertionError:
+            self.mixer.close()
+            raise AssertionError(f"the mixer is not on the desktop; it said: {self.mixer.stderr}")
         frame = wait_for(lambda: application.getChildAtIndex(0), "the mixer's window")
         return application, frame
 
@@ -279,7 +284,8 @@ class NoScreenReaderTest(unittest.TestCase):
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         mapped, started, mixer = self.mapped_and_started(env)
         self.assertNotIn("libtev_atspi", mapped)
-        self.assertNotIn("libsystemd", mapped)
+        if os.environ.get("TEV_TEST_PLATFORM", "x11") == "x11":
+            self.assertNotIn("libsystemd", mapped)
         self.assertEqual(started, [])
         self.assertEqual(mixer.stderr, "")
 
