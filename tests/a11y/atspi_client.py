@@ -262,6 +262,10 @@ class NoScreenReaderTest(unittest.TestCase):
     """Without a session bus, or without an accessibility bus, nothing is loaded or started."""
 
     def mapped_and_started(self, env):
+        # Whatever the mixer starts inherits this mark in its environment, however it detaches
+        # itself; other tests' processes running meanwhile do not have it.
+        mark = f"TEV_A11Y_PROBE={os.getpid()}-{time.monotonic_ns()}"
+        env = dict(env, TEV_A11Y_PROBE=mark.split("=", 1)[1])
         before = set(os.listdir("/proc"))
         mixer = Mixer(env=env)
         time.sleep(1.0)
@@ -272,12 +276,17 @@ class NoScreenReaderTest(unittest.TestCase):
             self.assertIn(mixer.close(), (0, 143))
         started = []
         for pid in set(os.listdir("/proc")) - before:
+            if not pid.isdigit() or int(pid) == mixer.process.pid:
+                continue
             try:
+                with open(f"/proc/{pid}/environ", "rb") as environ:
+                    if mark.encode() not in environ.read().split(b"\0"):
+                        continue
                 with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
                     started.append(cmdline.read().replace(b"\0", b" ").decode())
             except OSError:
                 pass
-        return mapped, [line for line in started if "dbus" in line or "at-spi" in line], mixer
+        return mapped, started, mixer
 
     def test_no_session_bus_loads_and_starts_nothing(self):
         env = dict(os.environ)
