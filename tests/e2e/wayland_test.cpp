@@ -1,7 +1,8 @@
-// The mixer as a Wayland client, under weston: a compositor it cannot use (the headless
-// backend offers no seat; a socket name nobody offers) gives the clear display error, and
-// under a compositor with a seat (weston's X11 backend, inside the test's Xvfb) the window
-// shows the mixer's frames, takes real input and wears a title bar with a close button.
+// The mixer as a Wayland client, under weston, through its own Wayland backend and through the
+// SDL module: a compositor it cannot use (the headless backend offers no seat; a socket name
+// nobody offers) gives the clear display error, and under a compositor with a seat (weston's
+// X11 backend, inside the test's Xvfb) the window shows the mixer's frames exactly as
+// offscreen, takes real keys, pointer and wheel, and closes on request.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,10 +71,15 @@ TEST_P(UnusableCompositorTest, SaysSoInOneLineAndExitsWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusableCompositorTest,
-    ::testing::Values(UnusableCase{"NoSeatAuto", {kMixer}, true, "offers no seat"},
-                      UnusableCase{
-                          "NoSeatSdl", {kMixer, "--platform", "sdl"}, true, "offers no seat"},
-                      UnusableCase{"NoSocket", {kMixer}, false, "no Wayland compositor answers"}),
+    ::testing::Values(
+        UnusableCase{"NoSeatAuto", {kMixer}, true, "offers no seat"},
+        UnusableCase{"NoSeatWayland", {kMixer, "--platform", "wayland"}, true, "offers no seat"},
+        UnusableCase{"NoSeatSdl", {kMixer, "--platform", "sdl"}, true, "offers no seat"},
+        UnusableCase{"NoSocket", {kMixer}, false, "no Wayland compositor answers"},
+        UnusableCase{"NoSocketWayland",
+                     {kMixer, "--platform", "wayland"},
+                     false,
+                     "no Wayland compositor answers"}),
     [](const ::testing::TestParamInfo<UnusableCase>& info) {
         return std::string(info.param.name);
     });
@@ -141,8 +147,8 @@ TEST(WaylandWindow, ShowsTheFramesTakesInputAndWearsATitleBar) {
     constexpr int kAsideX = 500;
     constexpr int kAsideY = 10;
 
-    // No DISPLAY: the automatic choice is the SDL module on Wayland. (In the sanitizer build
-    // this checks the window, not the memory: libdecor's plugin, which SDL loads and unloads
+    // The SDL module on Wayland, which draws its title bar through libdecor. (In the sanitizer
+    // build this checks the window, not the memory: libdecor's plugin, which SDL loads and unloads
     // again, leaves allocations in fontconfig, libwayland-client and SDL itself whose stacks
     // end in the unloaded plugin, which no suppression can name.)
     std::vector<std::string> environment = weston.clientEnvironment();
@@ -150,7 +156,7 @@ TEST(WaylandWindow, ShowsTheFramesTakesInputAndWearsATitleBar) {
     environment.push_back(
         "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
         "detect_leaks=0");
-    ChildProcess mixer({kMixer}, programEnvironment(environment));
+    ChildProcess mixer({kMixer, "--platform", "sdl"}, programEnvironment(environment));
     std::optional<ScreenRect> frame;
     Screenshot shot;
     const auto deadline = std::chrono::steady_clock::now() + seconds(20);
@@ -224,7 +230,9 @@ TEST(WaylandWindow, ShowsTheFramesTakesInputAndWearsATitleBar) {
 // Weston's kiosk shell gives every window the output's whole size, as tiling compositors do:
 // the frame shows whole in the middle of the output with one plain color around it, and takes
 // a click.
-TEST(WaylandWindow, UnderAKioskShellShowsTheWholeFrameCentredOnOnePlainColor) {
+class KioskShellTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KioskShellTest, ShowsTheWholeFrameCentredOnOnePlainColor) {
     SKIP_WITHOUT_WESTON();
     constexpr int kTrackX = 140;
     constexpr int kTrackY = 280;
@@ -259,7 +267,7 @@ TEST(WaylandWindow, UnderAKioskShellShowsTheWholeFrameCentredOnOnePlainColor) {
     environment.push_back(
         "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
         "detect_leaks=0");
-    ChildProcess mixer({kMixer}, programEnvironment(environment));
+    ChildProcess mixer({kMixer, "--platform", GetParam()}, programEnvironment(environment));
 
     // The frame at its place, and every other pixel of the output one color.
     auto showsCentred = [&](const Screenshot& shot, const Surface& frame) {
@@ -309,6 +317,11 @@ TEST(WaylandWindow, UnderAKioskShellShowsTheWholeFrameCentredOnOnePlainColor) {
 
     mixer.signal(SIGTERM);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, KioskShellTest, ::testing::Values("wayland", "sdl"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace
 }  // namespace tev::e2e
