@@ -125,7 +125,11 @@ std::vector<std::unique_ptr<Surface>> offscreenStartAndClick(int x, int y) {
     return frames;
 }
 
-TEST(WaylandWindow, ShowsTheFramesTakesInputAndWearsATitleBar) {
+// Weston 10 draws no decorations itself: the title bar is libdecor's plugin's, drawn through
+// SDL or, without SDL, through the Wayland backend.
+class DesktopShellTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DesktopShellTest, ShowsTheFramesTakesInputAndWearsATitleBar) {
     SKIP_WITHOUT_WESTON();
     // A click on the blue track, tick 4.
     constexpr int kTrackX = 140;
@@ -156,7 +160,7 @@ TEST(WaylandWindow, ShowsTheFramesTakesInputAndWearsATitleBar) {
     environment.push_back(
         "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
         "detect_leaks=0");
-    ChildProcess mixer({kMixer, "--platform", "sdl"}, programEnvironment(environment));
+    ChildProcess mixer({kMixer, "--platform", GetParam()}, programEnvironment(environment));
     std::optional<ScreenRect> frame;
     Screenshot shot;
     const auto deadline = std::chrono::steady_clock::now() + seconds(20);
@@ -226,6 +230,11 @@ TEST(WaylandWindow, ShowsTheFramesTakesInputAndWearsATitleBar) {
     EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
     EXPECT_EQ(mixer.errors(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DesktopShellTest, ::testing::Values("wayland", "sdl"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 // Weston's kiosk shell gives every window the output's whole size, as tiling compositors do:
 // the frame shows whole in the middle of the output with one plain color around it, and takes

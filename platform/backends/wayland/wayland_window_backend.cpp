@@ -37,10 +37,7 @@ const xdg_surface_listener WaylandWindowBackend::kSurfaceListener = {
     [](void* data, xdg_surface* surface, std::uint32_t serial) {
         auto& window = self(data);
         xdg_surface_ack_configure(surface, serial);
-        window.configured_ = true;
-        window.relayout();
-        // The acknowledgement takes effect with the next commit.
-        window.commitPending_ = true;
+        window.configured(window.configuredWidth_, window.configuredHeight_);
     }};
 
 const xdg_toplevel_listener WaylandWindowBackend::kToplevelListener = {
@@ -73,8 +70,10 @@ const wl_callback_listener WaylandWindowBackend::kFrameListener = {
 
 const wl_pointer_listener WaylandWindowBackend::kPointerListener = {
     // enter
-    [](void* data, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t x, wl_fixed_t y) {
+    [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface*, wl_fixed_t x,
+       wl_fixed_t y) {
         auto& window = self(data);
+        window.cursor_->show(pointer, serial, window.bufferScale_);
         window.pointerX_ = wl_fixed_to_double(x);
         window.pointerY_ = wl_fixed_to_double(y);
         window.translator_.motion(window.toBuffer(window.pointerX_),
@@ -220,6 +219,7 @@ WaylandWindowBackend::WaylandWindowBackend(const std::string& title,
       ownHeight_(TevCrt::PixelHeight * requestedScale_),
       bufferScale_(connection_.largestOutputScale()),
       translator_(requestedScale_) {
+    cursor_ = std::make_unique<PointerCursor>(connection_.compositor(), connection_.shm());
     repeatTimer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     bindInputDevices();
     connection_.onCapabilitiesChanged([this] { bindInputDevices(); });
@@ -250,6 +250,8 @@ WaylandWindowBackend::~WaylandWindowBackend() {
     if (decoration_ != nullptr) {
         zxdg_toplevel_decoration_v1_destroy(decoration_);
     }
+    decorations_.reset();
+    cursor_.reset();
     if (toplevel_ != nullptr) {
         xdg_toplevel_destroy(toplevel_);
     }
@@ -285,9 +287,30 @@ void WaylandWindowBackend::bindInputDevices() {
     }
 }
 
+void WaylandWindowBackend::configured(int width, int height) {
+    configuredWidth_ = width;
+    configuredHeight_ = height;
+    configured_ = true;
+    relayout();
+    // An acknowledged configure takes effect with the next commit.
+    commitPending_ = true;
+}
+
 void WaylandWindowBackend::createToplevel(const std::string& title) {
     surface_ = wl_compositor_create_surface(connection_.compositor());
     wl_surface_add_listener(surface_, &kWlSurfaceListener, this);
+    if (connection_.decorationManager() == nullptr) {
+        decorations_ =
+            LibdecorFrame::create(connection_.display(), surface_, title, ownWidth_, ownHeight_,
+                                  {[this](int width, int height) {
+                                       configured(width, height);
+                                       return std::pair<int, int>(width_, height_);
+                                   },
+                                   [this] { translator_.closeRequested(batch_); }});
+        if (decorations_) {
+            return;
+        }
+    }
     shellSurface_ = xdg_wm_base_get_xdg_surface(connection_.shell(), surface_);
     xdg_surface_add_listener(shellSurface_, &kSurfaceListener, this);
     toplevel_ = xdg_surface_get_toplevel(shellSurface_);

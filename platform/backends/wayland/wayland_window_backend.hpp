@@ -10,6 +10,8 @@
 
 #include "close_signals.hpp"
 #include "frame_layout.hpp"
+#include "libdecor_frame.hpp"
+#include "pointer_cursor.hpp"
 #include "pointer_translator.hpp"
 #include "tev/backend.hpp"
 #include "tev/region.hpp"
@@ -23,7 +25,8 @@ namespace tev {
 //
 // - The window is a desktop-shell toplevel of a fixed size (640 x 400 times the requested
 //   scale, its least and most size alike), titled and identified (app id) by the program's
-//   name, with server-side decorations where the compositor offers them.
+//   name. Its title bar and borders are the compositor's where it offers to draw them, else
+//   drawn through libdecor, loaded only then (none where libdecor is not installed).
 // - Frames go to the compositor in two shared-memory buffers that take turns: only the
 //   rectangles that changed are copied and declared damaged, and a new frame waits for the
 //   compositor's frame callback, so that a flood of changes costs one picture a refresh.
@@ -48,6 +51,8 @@ class WaylandWindowBackend : public Backend {
 
   private:
     void createToplevel(const std::string& title);
+    // The compositor says how large the window is (0: its own size), and waits for a picture.
+    void configured(int width, int height);
     void bindInputDevices();
     // The window's size (in the compositor's logical pixels) or the buffers' scale changed:
     // the frame is laid out anew, in new buffers.
@@ -93,6 +98,9 @@ class WaylandWindowBackend : public Backend {
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     wl_callback* frameCallback_ = nullptr;
+    // The title bar and borders the program draws, where the compositor draws none; it then
+    // owns the surface's toplevel role.
+    std::unique_ptr<LibdecorFrame> decorations_;
 
     std::array<std::unique_ptr<ShmBuffer>, 2> buffers_;
     FrameLayout layout_;
@@ -105,6 +113,7 @@ class WaylandWindowBackend : public Backend {
     // The frame's rectangles changed since the last picture.
     Region pending_;
 
+    std::unique_ptr<PointerCursor> cursor_;
     PointerTranslator translator_;
     std::vector<PointerInput> batch_;
     double pointerX_ = 0;
