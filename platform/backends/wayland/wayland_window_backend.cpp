@@ -476,7 +476,7 @@ void WaylandWindowBackend::readAndDispatch() {
         connection_.raiseLost();
     }
     std::array<pollfd, 3> waits{pollfd{wl_display_get_fd(display), POLLIN, 0},
-                                pollfd{signals_.fileDescriptor(), POLLIN, 0},
+                                pollfd{closeRequestDescriptor(), POLLIN, 0},
                                 pollfd{repeatTimer_, POLLIN, 0}};
     if (::poll(waits.data(), waits.size(), -1) < 0) {
         wl_display_cancel_read(display);
@@ -490,7 +490,9 @@ void WaylandWindowBackend::readAndDispatch() {
         wl_display_cancel_read(display);
     }
     dispatchPending();
-    if ((waits[1].revents & POLLIN) != 0 && signals_.takeArrived()) {
+    // A close request from outside (a signal) ends a drag under way, then asks to close.
+    if ((waits[1].revents & POLLIN) != 0 && takeCloseRequest()) {
+        translator_.mouseTakenAway(batch_);
         translator_.closeRequested(batch_);
     }
     if ((waits[2].revents & POLLIN) != 0) {

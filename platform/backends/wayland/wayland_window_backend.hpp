@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "close_signals.hpp"
 #include "frame_layout.hpp"
 #include "libdecor_frame.hpp"
 #include "pointer_cursor.hpp"
@@ -37,7 +36,8 @@ namespace tev {
 // - Keys through xkbcommon with the compositor's keymap, repeated while held; the pointer's
 //   buttons, motion and wheel; the keyboard focus going and coming is reported (FocusLost,
 //   FocusGained), and a focus loss or a broken pointer grab ends a drag with CaptureLost.
-// - The compositor's close request, and SIGTERM, SIGINT and SIGHUP, are the close request.
+// - The compositor's close request (and start-up's close requests from outside, the signals)
+//   is the close request.
 // - A lost connection or a protocol error is a DisplayError: one line and status 2.
 class WaylandWindowBackend : public Backend {
   public:
@@ -78,7 +78,6 @@ class WaylandWindowBackend : public Backend {
     static const wl_keyboard_listener kKeyboardListener;
 
     WaylandConnection connection_;
-    CloseSignals signals_;
     int requestedScale_;
     // The window's own size, in logical pixels: the frame at the requested scale.
     int ownWidth_;
