@@ -20,6 +20,7 @@
 #include "support/golden.hpp"
 #include "support/test_app.hpp"
 #include "weston_compositor.hpp"
+#include "x_client.hpp"
 
 namespace tev::e2e {
 namespace {
@@ -373,6 +374,179 @@ TEST_P(CloseSignalTest, ASignalClosesItLikeItsCloseButton) {
     const std::unique_ptr<Surface> shown = testing::loadPng(screenshot);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->width(), 640);
+}
+
+// The frames the offscreen backend renders for a replay, one for each "screenshot" in it.
+std::vector<std::unique_ptr<Surface>> offscreenFrames(const std::vector<std::string>& lines) {
+    const std::string base = testFileName("");
+    std::ofstream replay(base + ".replay");
+    std::vector<std::string> shots;
+    for (const std::string& line : lines) {
+        if (line == "screenshot") {
+            shots.push_back(base + "." + std::to_string(shots.size()) + ".offscreen.png");
+            replay << "screenshot " << shots.back() << "\n";
+        } else {
+            replay << line << "\n";
+        }
+    }
+    replay.close();
+    ChildProcess offscreen({kMixer, "--platform", "offscreen", "--replay", base + ".replay"},
+                           programEnvironment());
+    EXPECT_EQ(offscreen.waitForExit(seconds(30)), 0) << offscreen.errors();
+    std::vector<std::unique_ptr<Surface>> frames;
+    for (const std::string& shot : shots) {
+        frames.push_back(testing::loadPng(shot));
+    }
+    return frames;
+}
+
+// Weston with its kiosk shell on a 1000 x 700 output inside the test's Xvfb: the one window
+// fills the output, its frame centred, and the pointer moves in small steps so that weston
+// follows it.
+class KioskWeston {
+  public:
+    static constexpr int kFrameX = (1000 - 640) / 2;
+    static constexpr int kFrameY = (700 - 400) / 2;
+    static constexpr int kRestX = 985;
+    static constexpr int kRestY = 685;
+
+    KioskWeston()
+        : desktop_(ScreenSize{1280, 900}),
+          pointerX_(desktop_.x().screenWidth() - 1),
+          pointerY_(desktop_.x().screenHeight() - 1) {
+        desktop_.x().movePointer(pointerX_, pointerY_);
+        weston_ = std::make_unique<WestonCompositor>(
+            std::vector<std::string>{"--backend=x11-backend.so", "--shell=kiosk-shell.so",
+                                     "--use-pixman", "--width=1000", "--height=700"},
+            std::vector<std::string>{"DISPLAY=" + desktop_.display()}, testFileName(".weston.log"));
+        glideTo(kRestX, kRestY);
+    }
+
+    XClient& x() { return desktop_.x(); }
+    std::vector<std::string> environment() const {
+        std::vector<std::string> environment = weston_->clientEnvironment();
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        environment.push_back(
+            "ASAN_OPTIONS=" +
+            (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
+            "detect_leaks=0");
+        return environment;
+    }
+    // The pointer to a frame pixel (or the resting place) in ten steps.
+    void glideTo(int x, int y) {
+        for (int step = 1; step <= 10; ++step) {
+            desktop_.x().movePointer(pointerX_ + (x - pointerX_) * step / 10,
+                                     pointerY_ + (y - pointerY_) * step / 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pointerX_ = x;
+        pointerY_ = y;
+    }
+    void glideToFrame(int x, int y) { glideTo(kFrameX + x, kFrameY + y); }
+    // Whether the output shows `frame` at its centred place, within 20 s.
+    bool waitUntilShows(const Surface& frame, const std::string& name) {
+        const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+        Screenshot shot;
+        while (std::chrono::steady_clock::now() < deadline) {
+            shot = desktop_.x().capture({0, 0, 1000, 700});
+            if (showsAt(shot, frame, kFrameX, kFrameY)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        shot.writePng(testFileName("." + name + ".png"));
+        return false;
+    }
+
+  private:
+    Desktop desktop_;
+    int pointerX_;
+    int pointerY_;
+    std::unique_ptr<WestonCompositor> weston_;
+};
+
+// Real keys, a drag of a thumb and the wheel reach the Wayland window through weston and show
+// exactly as the same actions offscreen; Ctrl+Q ends the program.
+TEST(WaylandWindow, TakesKeysADragAndTheWheelExactlyAsOffscreen) {
+    SKIP_WITHOUT_WESTON();
+    const std::vector<std::unique_ptr<Surface>> expected = offscreenFrames(
+        {"screenshot", "key Tab", "key Right", "key Right", "key End", "screenshot", "key Escape",
+         "key Up", "screenshot", "press 110 180", "move 130 180", "move 150 180", "move 162 180",
+         "release 162 180", "screenshot", "wheel 0 -2 146 230", "screenshot"});
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    KioskWeston weston;
+    ChildProcess mixer({kMixer, "--platform", "wayland"}, programEnvironment(weston.environment()));
+    ASSERT_TRUE(weston.waitUntilShows(*expected[0], "start")) << mixer.errors();
+
+    // The pointer rests outside the frame; X's keyboard focus follows it into weston's output.
+    for (const char* key : {"Tab", "Right", "Right", "End"}) {
+        weston.x().typeKey(key, false, false);
+    }
+    EXPECT_TRUE(weston.waitUntilShows(*expected[1], "keys")) << "Tab, Right, Right, End";
+    weston.x().typeKey("Escape", false, false);
+    weston.x().typeKey("Up", false, false);
+    EXPECT_TRUE(weston.waitUntilShows(*expected[2], "escape")) << "Escape, Up";
+
+    weston.glideToFrame(110, 180);
+    weston.x().pressLeftButton();
+    weston.glideToFrame(162, 180);
+    weston.x().releaseLeftButton();
+    // Weston draws the arrow into its output: it goes back to rest before each comparison.
+    weston.glideTo(KioskWeston::kRestX, KioskWeston::kRestY);
+    EXPECT_TRUE(weston.waitUntilShows(*expected[3], "drag")) << "the red thumb's drag";
+
+    weston.glideToFrame(146, 230);
+    weston.x().clickButton(5);
+    weston.x().clickButton(5);
+    weston.glideTo(KioskWeston::kRestX, KioskWeston::kRestY);
+    EXPECT_TRUE(weston.waitUntilShows(*expected[4], "wheel")) << "two notches down";
+
+    weston.x().typeKey("q", false, true);
+    EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
+    EXPECT_EQ(mixer.errors(), "");
+}
+
+// A window that opens while a thumb is dragged takes the keyboard: the dragging window's
+// keyboard leave ends the drag at once, with one EndTrack, and the rest of the gesture drags
+// nothing.
+TEST(WaylandWindow, AKeyboardLeaveEndsADrag) {
+    SKIP_WITHOUT_WESTON();
+    KioskWeston weston;
+    ChildProcess probe({kSliderProbe, "--platform", "wayland"},
+                       programEnvironment(weston.environment()));
+    auto printed = [&](const std::string& line) {
+        return probe.waitForOutput(
+            [&](const std::string& output) { return output.find(line) != std::string::npos; },
+            seconds(10));
+    };
+    // The probe's window shows when the output around its frame turns grey.
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    while (!(weston.x().capture({0, 0, 1, 1}).at(0, 0) == Rgb{128, 128, 128}) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    weston.glideToFrame(110, 180);
+    weston.x().pressLeftButton();
+    ASSERT_TRUE(printed("BeginTrack")) << probe.output() << probe.errors();
+    weston.glideToFrame(150, 180);
+    ASSERT_TRUE(printed("Track 3")) << probe.output();
+
+    ChildProcess other({kMixer, "--platform", "wayland"}, programEnvironment(weston.environment()));
+    EXPECT_TRUE(printed("EndTrack")) << probe.output();
+    weston.x().releaseLeftButton();
+    other.signal(SIGTERM);
+    EXPECT_NE(other.waitForExit(seconds(10)), std::nullopt);
+    probe.signal(SIGTERM);
+    probe.waitForExit(seconds(10));
+    const std::string output = probe.output();
+    int endTracks = 0;
+    for (auto at = output.find("EndTrack"); at != std::string::npos;
+         at = output.find("EndTrack", at + 1)) {
+        ++endTracks;
+    }
+    EXPECT_EQ(endTracks, 1) << output;
+    EXPECT_EQ(output.find("Track 8"), std::string::npos) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CloseSignalTest, ::testing::Values("wayland", "sdl"),
