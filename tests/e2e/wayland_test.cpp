@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -547,6 +549,35 @@ TEST(WaylandWindow, AKeyboardLeaveEndsADrag) {
     }
     EXPECT_EQ(endTracks, 1) << output;
     EXPECT_EQ(output.find("Track 8"), std::string::npos) << output;
+}
+
+// The Wayland backend maps no SDL library. (Weston 10 draws no title bars, so libdecor's
+// plugin, which links cairo and through it Xlib, is mapped here; under a compositor that draws
+// them none of it would be, which no compositor installed here can show.)
+TEST(WaylandWindow, MapsNoSdlLibrary) {
+    SKIP_WITHOUT_WESTON();
+    const std::vector<std::unique_ptr<Surface>> expected = offscreenFrames({"screenshot"});
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    KioskWeston weston;
+    ChildProcess mixer({kMixer, "--platform", "wayland"}, programEnvironment(weston.environment()));
+    ASSERT_TRUE(weston.waitUntilShows(*expected[0], "start")) << mixer.errors();
+    std::ifstream maps("/proc/" + std::to_string(mixer.pid()) + "/maps");
+    std::set<std::string> libraries;
+    for (std::string line; std::getline(maps, line);) {
+        if (const auto slash = line.find('/');
+            slash != std::string::npos && line.find(".so", slash) != std::string::npos) {
+            libraries.insert(line.substr(slash));
+        }
+    }
+    std::cout << libraries.size() << " shared libraries mapped\n";
+    for (const std::string& library : libraries) {
+        EXPECT_EQ(library.find("libSDL2"), std::string::npos) << library;
+        EXPECT_EQ(library.find("libtev_sdl"), std::string::npos) << library;
+    }
+    EXPECT_TRUE(std::any_of(libraries.begin(), libraries.end(), [](const std::string& library) {
+        return library.find("libtev_wayland") != std::string::npos;
+    }));
+    mixer.signal(SIGTERM);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CloseSignalTest, ::testing::Values("wayland", "sdl"),
