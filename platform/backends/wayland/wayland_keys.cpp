@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <cstring>
+
 namespace tev {
 
 namespace {
@@ -61,7 +63,7 @@ XkbKeyboard::~XkbKeyboard() {
 }
 
 bool XkbKeyboard::setKeymap(int fd, std::uint32_t size) {
-    if (context_ == nullptr || size == 0) {
+    if (size == 0) {
         ::close(fd);
         return false;
     }
@@ -71,33 +73,41 @@ bool XkbKeyboard::setKeymap(int fd, std::uint32_t size) {
         return false;
     }
     // The text ends with a zero byte within `size`.
-    xkb_keymap* keymap =
-        xkb_keymap_new_from_string(context_, static_cast<const char*>(text),
-                                   XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    const auto* characters = static_cast<const char*>(text);
+    text_.assign(characters, ::strnlen(characters, size));
     ::munmap(text, size);
-    if (keymap == nullptr) {
-        return false;
-    }
-    xkb_state* state = xkb_state_new(keymap);
-    if (state == nullptr) {
-        xkb_keymap_unref(keymap);
-        return false;
-    }
-    xkb_state_unref(state_);
-    xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    state_ = state;
     return true;
 }
 
 void XkbKeyboard::setModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                                std::uint32_t group) {
+    modifiers_ = {depressed, latched, locked, group};
     if (state_ != nullptr) {
         xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, group);
     }
 }
 
-std::optional<PointerInput> XkbKeyboard::translate(std::uint32_t keycode) const {
+void XkbKeyboard::compile() {
+    if (text_.empty() || context_ == nullptr) {
+        return;
+    }
+    xkb_keymap* keymap = xkb_keymap_new_from_string(
+        context_, text_.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    text_.clear();
+    xkb_state* state = keymap != nullptr ? xkb_state_new(keymap) : nullptr;
+    if (state == nullptr) {
+        xkb_keymap_unref(keymap);
+        return;
+    }
+    xkb_state_unref(state_);
+    xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    state_ = state;
+    xkb_state_update_mask(state_, modifiers_[0], modifiers_[1], modifiers_[2], 0, 0, modifiers_[3]);
+}
+
+std::optional<PointerInput> XkbKeyboard::translate(std::uint32_t keycode) {
+    compile();
     if (state_ == nullptr) {
         return std::nullopt;
     }
@@ -113,7 +123,8 @@ std::optional<PointerInput> XkbKeyboard::translate(std::uint32_t keycode) const 
         *key, {active(XKB_MOD_NAME_SHIFT), active(XKB_MOD_NAME_CTRL), active(XKB_MOD_NAME_ALT)});
 }
 
-bool XkbKeyboard::repeats(std::uint32_t keycode) const {
+bool XkbKeyboard::repeats(std::uint32_t keycode) {
+    compile();
     return keymap_ != nullptr && xkb_keymap_key_repeats(keymap_, keycode + kXkbKeycodeOffset) != 0;
 }
 

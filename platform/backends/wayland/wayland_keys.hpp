@@ -2,8 +2,10 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "tev/backend.hpp"
 
@@ -16,7 +18,8 @@ std::optional<Key> keyOfXkbKeysym(xkb_keysym_t keysym);
 
 // The keyboard as the compositor describes it: its keymap (sent as a file), the state of its
 // modifiers, and the translation of key presses into the platform's key input by the key's
-// symbol, so that the keyboard's layout does not matter.
+// symbol, so that the keyboard's layout does not matter. The keymap's text is kept as it comes
+// and compiled at the first key press: a program driven by the mouse alone never pays for it.
 class XkbKeyboard {
   public:
     XkbKeyboard();
@@ -30,11 +33,16 @@ class XkbKeyboard {
     void setModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                       std::uint32_t group);
     // The key input for a press of the compositor's key code, if the key has a name.
-    std::optional<PointerInput> translate(std::uint32_t keycode) const;
+    std::optional<PointerInput> translate(std::uint32_t keycode);
     // Whether a held key repeats (the arrows do, the modifiers do not).
-    bool repeats(std::uint32_t keycode) const;
+    bool repeats(std::uint32_t keycode);
 
   private:
+    // Compiles the keymap's text, if a new one came, and applies the latest modifiers.
+    void compile();
+
+    std::string text_;
+    std::array<std::uint32_t, 4> modifiers_{};
     xkb_context* context_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
