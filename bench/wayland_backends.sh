@@ -54,6 +54,7 @@ for _ in $(seq "$runs"); do
     startup_cpu=$(cpu_ns "$pid")
     # Press on the red knob, drag $motions times across its track, release.
     glide $(( left + 110 )) $(( top + 180 ))
+    sleep 0.3
     xdotool mousedown 1
     sleep 0.2
     moves=()
