@@ -379,7 +379,8 @@ TEST_P(CloseSignalTest, ASignalClosesItLikeItsCloseButton) {
 }
 
 // The frames the offscreen backend renders for a replay, one for each "screenshot" in it.
-std::vector<std::unique_ptr<Surface>> offscreenFrames(const std::vector<std::string>& lines) {
+std::vector<std::unique_ptr<Surface>> offscreenFrames(const std::vector<std::string>& lines,
+                                                      int scale = 1) {
     const std::string base = testFileName("");
     std::ofstream replay(base + ".replay");
     std::vector<std::string> shots;
@@ -392,7 +393,8 @@ std::vector<std::unique_ptr<Surface>> offscreenFrames(const std::vector<std::str
         }
     }
     replay.close();
-    ChildProcess offscreen({kMixer, "--platform", "offscreen", "--replay", base + ".replay"},
+    ChildProcess offscreen({kMixer, "--platform", "offscreen", "--scale", std::to_string(scale),
+                            "--replay", base + ".replay"},
                            programEnvironment());
     EXPECT_EQ(offscreen.waitForExit(seconds(30)), 0) << offscreen.errors();
     std::vector<std::unique_ptr<Surface>> frames;
@@ -577,6 +579,44 @@ TEST(WaylandWindow, MapsNoSdlLibrary) {
     EXPECT_TRUE(std::any_of(libraries.begin(), libraries.end(), [](const std::string& library) {
         return library.find("libtev_wayland") != std::string::npos;
     }));
+    mixer.signal(SIGTERM);
+}
+
+// On an output of scale 2 the window's buffers carry the scale: the frame shows with each
+// pixel as 2 x 2 output pixels, exactly as offscreen at scale 2, centred in the kiosk.
+TEST(WaylandWindow, OnAnOutputOfScaleTwoShowsEachPixelTwiceAsLarge) {
+    SKIP_WITHOUT_WESTON();
+    const std::vector<std::unique_ptr<Surface>> expected = offscreenFrames({"screenshot"}, 2);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_EQ(expected[0]->width(), 1280);
+    Desktop desktop(ScreenSize{1600, 1000});
+    desktop.x().movePointer(desktop.x().screenWidth() - 1, desktop.x().screenHeight() - 1);
+    // A 1400 x 900 output at scale 2: 700 x 450 logical pixels for the window.
+    WestonCompositor weston({"--backend=x11-backend.so", "--shell=kiosk-shell.so", "--use-pixman",
+                             "--width=700", "--height=450", "--scale=2"},
+                            {"DISPLAY=" + desktop.display()}, testFileName(".weston.log"));
+    // Weston draws its arrow where it last saw the pointer: it rests in the margin's corner.
+    for (int step = 1; step <= 10; ++step) {
+        desktop.x().movePointer(1599 - (1599 - 1390) * step / 10, 999 - (999 - 890) * step / 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::vector<std::string> environment = weston.clientEnvironment();
+    ChildProcess mixer({kMixer, "--platform", "wayland"}, programEnvironment(environment));
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    bool shown = false;
+    Screenshot shot;
+    while (!shown && mixer.running() && std::chrono::steady_clock::now() < deadline) {
+        shot = desktop.x().capture({0, 0, 1400, 900});
+        shown = showsAt(shot, *expected[0], (1400 - 1280) / 2, (900 - 800) / 2);
+        if (!shown) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    if (!shown) {
+        shot.writePng(testFileName(".output.png"));
+    }
+    EXPECT_TRUE(shown) << "the frame at scale 2 is not centred on the output (see "
+                       << testFileName(".output.png") << "); stderr: " << mixer.errors();
     mixer.signal(SIGTERM);
 }
 
