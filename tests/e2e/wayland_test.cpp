@@ -4,9 +4,13 @@
 // X11 backend, inside the test's Xvfb) the window shows the mixer's frames exactly as
 // offscreen, takes real keys, pointer and wheel, and closes on request.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -618,6 +622,44 @@ TEST(WaylandWindow, OnAnOutputOfScaleTwoShowsEachPixelTwiceAsLarge) {
     EXPECT_TRUE(shown) << "the frame at scale 2 is not centred on the output (see "
                        << testFileName(".output.png") << "); stderr: " << mixer.errors();
     mixer.signal(SIGTERM);
+}
+
+// A socket that takes the connection but never answers, and a compositor that goes away while
+// the window shows: each is one line and status 2, not a hang or a crash.
+TEST(WaylandWindow, ASilentSocketSaysSoInOneLine) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tev-silent-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/wayland-silent";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ChildProcess mixer(
+        {kMixer, "--platform", "wayland"},
+        programEnvironment({"WAYLAND_DISPLAY=wayland-silent", "XDG_RUNTIME_DIR=" + folder}));
+    EXPECT_EQ(mixer.waitForExit(seconds(20)), 2) << mixer.errors();
+    EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
+    EXPECT_NE(mixer.errors().find("does not answer"), std::string::npos) << mixer.errors();
+    ::close(listener);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(WaylandWindow, ACompositorThatGoesAwayEndsItWithOneLine) {
+    SKIP_WITHOUT_WESTON();
+    const std::vector<std::unique_ptr<Surface>> expected = offscreenFrames({"screenshot"});
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    auto weston = std::make_unique<KioskWeston>();
+    ChildProcess mixer({kMixer, "--platform", "wayland"},
+                       programEnvironment(weston->environment()));
+    ASSERT_TRUE(weston->waitUntilShows(*expected[0], "start")) << mixer.errors();
+    weston.reset();
+    EXPECT_EQ(mixer.waitForExit(seconds(20)), 2) << mixer.errors();
+    EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
+    EXPECT_NE(mixer.errors().find("lost the connection to the Wayland compositor"),
+              std::string::npos)
+        << mixer.errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CloseSignalTest, ::testing::Values("wayland", "sdl"),
