@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "tev/backend.hpp"
 
@@ -47,6 +48,16 @@ WaylandConnection::WaylandConnection() {
         raiseUnusable(std::string("no Wayland compositor answers there") +
                       (error != 0 ? std::string(" (") + std::strerror(error) + ")" : ""));
     }
+    try {
+        bindGlobals();
+    } catch (...) {
+        // The destructor does not run for an object that was never made.
+        disconnect();
+        throw;
+    }
+}
+
+void WaylandConnection::bindGlobals() {
     static const wl_registry_listener registryListener = {&WaylandConnection::global,
                                                           &WaylandConnection::globalRemoved};
     registry_ = wl_display_get_registry(display_);
@@ -74,6 +85,10 @@ WaylandConnection::WaylandConnection() {
 }
 
 WaylandConnection::~WaylandConnection() {
+    disconnect();
+}
+
+void WaylandConnection::disconnect() {
     if (display_ == nullptr) {
         return;
     }
@@ -98,8 +113,9 @@ WaylandConnection::~WaylandConnection() {
     if (registry_ != nullptr) {
         wl_registry_destroy(registry_);
     }
+    outputs_.clear();
     wl_display_flush(display_);
-    wl_display_disconnect(display_);
+    wl_display_disconnect(std::exchange(display_, nullptr));
 }
 
 void WaylandConnection::global(void* data, wl_registry* registry, std::uint32_t name,
@@ -212,6 +228,8 @@ void WaylandConnection::roundtrip() {
             if (ready < 0 && errno == EINTR) {
                 continue;
             }
+            // The answer will never be read: its callback goes now.
+            wl_callback_destroy(sync);
             if (!started_) {
                 raiseUnusable("the Wayland compositor does not answer");
             }

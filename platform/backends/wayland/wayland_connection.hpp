@@ -55,6 +55,8 @@ class WaylandConnection {
     [[noreturn]] void raiseLost() const;
 
   private:
+    void bindGlobals();
+    void disconnect();
     static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                        std::uint32_t version);
     static void globalRemoved(void* data, wl_registry* registry, std::uint32_t name);

@@ -219,47 +219,57 @@ WaylandWindowBackend::WaylandWindowBackend(const std::string& title,
       ownHeight_(TevCrt::PixelHeight * requestedScale_),
       bufferScale_(connection_.largestOutputScale()),
       translator_(requestedScale_) {
-    cursor_ = std::make_unique<PointerCursor>(connection_.compositor(), connection_.shm());
-    repeatTimer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    bindInputDevices();
-    connection_.onCapabilitiesChanged([this] { bindInputDevices(); });
-    createToplevel(title);
-    // The first configure says the size; nothing is drawn before it.
-    for (int tries = 0; tries < 3 && !configured_; ++tries) {
-        connection_.roundtrip();
-    }
-    if (!configured_) {
-        throw DisplayError("the Wayland compositor of " + connection_.displayName() +
-                           " never said how large the window is");
+    try {
+        cursor_ = std::make_unique<PointerCursor>(connection_.compositor(), connection_.shm());
+        repeatTimer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+        bindInputDevices();
+        connection_.onCapabilitiesChanged([this] { bindInputDevices(); });
+        createToplevel(title);
+        // The first configure says the size; nothing is drawn before it.
+        for (int tries = 0; tries < 3 && !configured_; ++tries) {
+            connection_.roundtrip();
+        }
+        if (!configured_) {
+            throw DisplayError("the Wayland compositor of " + connection_.displayName() +
+                               " never said how large the window is");
+        }
+    } catch (...) {
+        // The destructor does not run for an object that was never made.
+        release();
+        throw;
     }
 }
 
 WaylandWindowBackend::~WaylandWindowBackend() {
+    release();
+}
+
+void WaylandWindowBackend::release() {
     if (repeatTimer_ >= 0) {
-        ::close(repeatTimer_);
+        ::close(std::exchange(repeatTimer_, -1));
     }
     if (frameCallback_ != nullptr) {
-        wl_callback_destroy(frameCallback_);
+        wl_callback_destroy(std::exchange(frameCallback_, nullptr));
     }
     if (pointer_ != nullptr) {
-        wl_pointer_destroy(pointer_);
+        wl_pointer_destroy(std::exchange(pointer_, nullptr));
     }
     if (keyboard_ != nullptr) {
-        wl_keyboard_destroy(keyboard_);
+        wl_keyboard_destroy(std::exchange(keyboard_, nullptr));
     }
     if (decoration_ != nullptr) {
-        zxdg_toplevel_decoration_v1_destroy(decoration_);
+        zxdg_toplevel_decoration_v1_destroy(std::exchange(decoration_, nullptr));
     }
     decorations_.reset();
     cursor_.reset();
     if (toplevel_ != nullptr) {
-        xdg_toplevel_destroy(toplevel_);
+        xdg_toplevel_destroy(std::exchange(toplevel_, nullptr));
     }
     if (shellSurface_ != nullptr) {
-        xdg_surface_destroy(shellSurface_);
+        xdg_surface_destroy(std::exchange(shellSurface_, nullptr));
     }
     if (surface_ != nullptr) {
-        wl_surface_destroy(surface_);
+        wl_surface_destroy(std::exchange(surface_, nullptr));
     }
     buffers_ = {};
 }

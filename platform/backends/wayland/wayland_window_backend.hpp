@@ -50,6 +50,8 @@ class WaylandWindowBackend : public Backend {
     void waitForInput(const Surface& frame, std::vector<PointerInput>& input) override;
 
   private:
+    // Gives back everything the window holds on the compositor.
+    void release();
     void createToplevel(const std::string& title);
     // The compositor says how large the window is (0: its own size), and waits for a picture.
     void configured(int width, int height);
