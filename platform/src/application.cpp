@@ -12,6 +12,7 @@
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
+#include "window_access.hpp"
 #include "window_host.hpp"
 
 namespace tev {
@@ -144,7 +145,7 @@ PostedEvent Application::Parts::closeRequest() {
 Application::Application(std::string title, std::unique_ptr<Backend> backend)
     : parts_(std::make_shared<Parts>(std::move(title), std::move(backend))) {
     liveApplications().push_back(this);
-    parts_->appWindow_->joinHost(parts_);
+    WindowAccess::joinHost(*parts_->appWindow_, parts_);
 }
 
 Application::~Application() {
@@ -183,9 +184,7 @@ void Application::post(EventCode code, MessageParam mp1, MessageParam mp2, Windo
     }
     // A window that never joined the tree (a control not yet created) still belongs to this
     // application from now on: should it go away, its queued events go with it.
-    if (target->host_.expired()) {
-        target->host_ = parts_;
-    }
+    WindowAccess::adoptHost(*target, parts_);
     parts_->queue_.post(PostedEvent{code, std::move(mp1), std::move(mp2), target});
 }
 
