@@ -9,10 +9,13 @@
 namespace tev {
 
 // Loads the SDL backend's module and makes the backend (see makeWindowBackend). The module is
-// looked for where the package installs it: beside the program's own installation
-// (bin/../lib/tevslider), in the package's library folder, and in the build tree; the
-// environment variable TEV_SDL_MODULE names another file instead. Raises DisplayError with
-// one line that says what is missing and what else to run when it cannot be loaded.
+// looked for only where the code that loads it is installed: in the `tevslider` folder beside
+// the start-up library (or, when start-up is linked into the program, in the package's library
+// folder relative to the program), then in the library folder of the install prefix; the
+// environment variable TEV_SDL_MODULE names another file instead. The file is checked before it
+// is mapped (ModuleFile), its interface version must be the loader's, and its entry point must
+// make a backend. Raises DisplayError with one line that says what is wrong and what else to
+// run when it cannot be used.
 std::unique_ptr<Backend> loadSdlBackend(const std::string& title,
                                         std::optional<int> requestedScale);
 

@@ -118,6 +118,12 @@ std::optional<PostedEvent> Application::Parts::translate(const PointerInput& inp
             // The system took the mouse away in the middle of a drag: the holder gets the
             // release it would otherwise never see, so every drag ends.
             return pointer_.releaseCapture();
+        case Kind::FocusLost:
+        case Kind::FocusGained:
+            // Keys go elsewhere while the window does not have the focus: the focus mark is
+            // hidden meanwhile, and shows again when the focus comes back.
+            focus_.windowFocusChanged(input.kind == Kind::FocusGained);
+            return std::nullopt;
         case Kind::Key: {
             if (asksToClose(input.key, input.modifiers)) {
                 // Ctrl+Q asks to close, as the window manager's close button does, for a

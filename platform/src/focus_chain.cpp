@@ -84,10 +84,20 @@ void FocusChain::move(bool backwards) {
 }
 
 void FocusChain::set(Window* window, bool shown) {
-    Window* const shownBefore = shown_ ? holder_ : nullptr;
+    Window* const shownBefore = this->shown() ? holder_ : nullptr;
     holder_ = window;
     shown_ = shown;
-    Window* const shownNow = shown_ ? holder_ : nullptr;
+    damageChange(shownBefore);
+}
+
+void FocusChain::windowFocusChanged(bool focused) {
+    Window* const shownBefore = shown() ? holder_ : nullptr;
+    windowFocused_ = focused;
+    damageChange(shownBefore);
+}
+
+void FocusChain::damageChange(Window* shownBefore) {
+    Window* const shownNow = shown() ? holder_ : nullptr;
     // Only the look of a control whose focus mark appears or goes changes: a session that
     // only uses the mouse never damages anything here.
     if (shownBefore != shownNow) {

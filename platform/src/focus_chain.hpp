@@ -16,7 +16,8 @@ class Window;
 // children and siblings in creation order; a press of the left button gives it to the control
 // pressed (or the nearest ancestor that accepts it). The focus shows only once the keyboard
 // has moved or used it, until the next press, so a session with the mouse alone never shows
-// or repaints a focus mark.
+// or repaints a focus mark. While the window does not have the desktop's keyboard focus the
+// mark is hidden, and it shows again when the focus comes back.
 class FocusChain {
   public:
     using DamageSink = std::function<void(const Region&)>;
@@ -24,13 +25,18 @@ class FocusChain {
     FocusChain(Window& root, DamageSink damage);
 
     Window* holder() const { return holder_; }
-    bool shown() const { return shown_; }
+    // Whether the focus mark shows: the keyboard has used the focus, and the window has the
+    // desktop's keyboard focus.
+    bool shown() const { return shown_ && windowFocused_; }
 
     // A press on `target`; hides the focus mark.
     void pressed(Window* target);
     // A key: Tab moves the focus (unless a drag is on), any other key becomes an event for the
     // focus holder, or for the root when none holds it.
     std::optional<PostedEvent> routeKey(const PointerInput& input, bool dragging);
+
+    // The application window lost or regained the desktop's keyboard focus.
+    void windowFocusChanged(bool focused);
 
     // A window is being hidden or destroyed: the focus leaves it and its descendants.
     void dropWithin(const Window& window);
@@ -40,11 +46,14 @@ class FocusChain {
     void move(bool backwards);
     // Sets the focus and whether it shows; damages the controls whose look that changes.
     void set(Window* window, bool shown);
+    // Damages the controls whose focus mark appears or goes between `before` and now.
+    void damageChange(Window* before);
 
     Window& root_;
     DamageSink damage_;
     Window* holder_ = nullptr;
     bool shown_ = false;
+    bool windowFocused_ = true;
 };
 
 }  // namespace tev

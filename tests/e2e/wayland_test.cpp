@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -218,6 +219,95 @@ TEST(WaylandWindow, ShowsTheFramesTakesInputAndWearsATitleBar) {
     clickAt(frame->x + frame->width - 17, frame->y - kBarHeight / 2);
     EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
     EXPECT_EQ(mixer.errors(), "");
+}
+
+// Weston's kiosk shell gives every window the output's whole size, as tiling compositors do:
+// the frame shows whole in the middle of the output with one plain color around it, and takes
+// a click.
+TEST(WaylandWindow, UnderAKioskShellShowsTheWholeFrameCentredOnOnePlainColor) {
+    SKIP_WITHOUT_WESTON();
+    constexpr int kTrackX = 140;
+    constexpr int kTrackY = 280;
+    const std::vector<std::unique_ptr<Surface>> expected = offscreenStartAndClick(kTrackX, kTrackY);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    Desktop desktop(ScreenSize{1280, 900});
+    // The pointer starts outside weston's window, so that weston draws none on its output.
+    desktop.x().movePointer(desktop.x().screenWidth() - 1, desktop.x().screenHeight() - 1);
+    WestonCompositor weston({"--backend=x11-backend.so", "--shell=kiosk-shell.so", "--use-pixman",
+                             "--width=1000", "--height=700"},
+                            {"DISPLAY=" + desktop.display()}, testFileName(".weston.log"));
+    const ScreenRect outputArea{0, 0, 1000, 700};
+    constexpr int kFrameX = (1000 - 640) / 2;
+    constexpr int kFrameY = (700 - 400) / 2;
+
+    // Weston draws the pointer on its output: it rests in the margin's bottom-right corner,
+    // which the comparison leaves out.
+    auto glide = [&](int fromX, int fromY, int toX, int toY) {
+        for (int step = 1; step <= 10; ++step) {
+            desktop.x().movePointer(fromX + (toX - fromX) * step / 10,
+                                    fromY + (toY - fromY) * step / 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    constexpr int kRestX = 985;
+    constexpr int kRestY = 685;
+    glide(desktop.x().screenWidth() - 1, desktop.x().screenHeight() - 1, kRestX, kRestY);
+
+    std::vector<std::string> environment = weston.clientEnvironment();
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment.push_back(
+        "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
+        "detect_leaks=0");
+    ChildProcess mixer({kMixer}, programEnvironment(environment));
+
+    // The frame at its place, and every other pixel of the output one color.
+    auto showsCentred = [&](const Screenshot& shot, const Surface& frame) {
+        if (!showsAt(shot, frame, kFrameX, kFrameY)) {
+            return false;
+        }
+        const Rgb around = shot.at(0, 0);
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                const bool inFrame = x >= kFrameX && y >= kFrameY && x < kFrameX + frame.width() &&
+                                     y < kFrameY + frame.height();
+                const bool underThePointer = x >= kRestX - 8 && y >= kRestY - 8;
+                if (!inFrame && !underThePointer && !(shot.at(x, y) == around)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    auto waitUntilShows = [&](const Surface& frame, const std::string& name) {
+        const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+        Screenshot shot;
+        while (mixer.running() && std::chrono::steady_clock::now() < deadline) {
+            shot = desktop.x().capture(outputArea);
+            if (showsCentred(shot, frame)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        shot.writePng(testFileName("." + name + ".png"));
+        return false;
+    };
+    ASSERT_TRUE(waitUntilShows(*expected[0], "start"))
+        << "the whole start frame is not centred on one color in weston's output (see "
+        << testFileName(".start.png") << "); stderr: " << mixer.errors();
+
+    // The pointer moves in steps, so that weston follows it, clicks on the blue track, and
+    // goes back to rest.
+    const int trackX = outputArea.x + kFrameX + kTrackX;
+    const int trackY = outputArea.y + kFrameY + kTrackY;
+    glide(kRestX, kRestY, trackX, trackY);
+    desktop.x().pressLeftButton();
+    desktop.x().releaseLeftButton();
+    glide(trackX, trackY, kRestX, kRestY);
+    EXPECT_TRUE(waitUntilShows(*expected[1], "clicked"))
+        << "the click on the blue track did not show (see " << testFileName(".clicked.png") << ")";
+
+    mixer.signal(SIGTERM);
 }
 
 }  // namespace

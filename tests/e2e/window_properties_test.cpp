@@ -36,6 +36,52 @@ TEST(WindowProperties, NameClassProcessAndAFixedSize) {
     EXPECT_EQ(limits.maxHeight, 800);
 }
 
+// What the desktop shows of the window and how it matches it to the package's desktop entry:
+// the same class on every backend (the entry's StartupWMClass), the program's icon, and no
+// maximize or resize offered to window managers that read the Motif hints.
+TEST(WindowProperties, ClassIconAndFunctionsForTheDesktop) {
+    Desktop desktop;
+    ChildProcess& mixer = desktop.start({kMixer});
+    const std::optional<XWindowId> id = desktop.waitForWindow(mixer, "slidrgb");
+    ASSERT_TRUE(id) << mixer.errors();
+    XClient& x = desktop.x();
+
+    EXPECT_EQ(x.textProperty(*id, "WM_CLASS"), std::string("slidrgb\0Slidrgb\0", 16));
+    std::ifstream entry(TEV_E2E_DESKTOP_ENTRY);
+    std::string line;
+    bool named = false;
+    while (std::getline(entry, line)) {
+        named = named || line == "StartupWMClass=Slidrgb";
+    }
+    EXPECT_TRUE(named) << "the desktop entry names the class the window has";
+
+    // _NET_WM_ICON: width, height, then the pixels, for each size the backend gives.
+    const std::vector<long> icon = x.numberProperty(*id, "_NET_WM_ICON");
+    std::vector<long> sizes;
+    for (std::size_t at = 0; at + 2 <= icon.size();) {
+        const long width = icon[at];
+        const long height = icon[at + 1];
+        ASSERT_GT(width, 0);
+        ASSERT_EQ(width, height);
+        ASSERT_LE(at + 2 + static_cast<std::size_t>(width * height), icon.size());
+        // Its middle is opaque.
+        EXPECT_EQ(
+            (static_cast<unsigned long>(icon[at + 2 + (height / 2) * width + width / 2]) >> 24) &
+                0xFF,
+            0xFFu);
+        sizes.push_back(width);
+        at += 2 + static_cast<std::size_t>(width * height);
+    }
+    if (platformUnderTest() == "sdl") {
+        // SDL takes one picture: the largest.
+        EXPECT_EQ(sizes, std::vector<long>{64});
+    } else {
+        EXPECT_EQ(sizes, (std::vector<long>{16, 32, 48, 64}));
+        // Motif hints: functions only (flag 1): move 4, minimize 8, close 32.
+        EXPECT_EQ(x.numberProperty(*id, "_MOTIF_WM_HINTS"), (std::vector<long>{1, 44, 0, 0, 0}));
+    }
+}
+
 // The libraries and shared-memory segments a running program has mapped.
 std::set<std::string> mappedFiles(pid_t pid) {
     std::set<std::string> files;

@@ -197,6 +197,28 @@ void XClient::requestClose(XWindowId window) {
     sync();
 }
 
+void XClient::requestFullscreen(XWindowId window) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    constexpr long kAdd = 1;
+    event.xclient.data.l[0] = kAdd;
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False));
+    // The request comes from an application (1), as a pager's would be 2.
+    event.xclient.data.l[3] = 1;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    sync();
+}
+
+bool XClient::windowManagerRunning() {
+    return !numberProperty(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK").empty();
+}
+
 void XClient::destroyWindow(XWindowId window) {
     XDestroyWindow(display_, window);
     sync();

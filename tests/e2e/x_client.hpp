@@ -70,6 +70,13 @@ class XClient {
 
     Screenshot capture(const ScreenRect& area);
 
+    // Asks the window manager to show a window fullscreen (_NET_WM_STATE), as a desktop's
+    // shortcut or `wmctrl -b add,fullscreen` does.
+    void requestFullscreen(XWindowId window);
+    // Whether a window manager runs on the screen (it names its check window on the root,
+    // _NET_SUPPORTING_WM_CHECK, once it has taken over).
+    bool windowManagerRunning();
+
     // WM_DELETE_WINDOW, as a window manager sends it when the user clicks the close button.
     void requestClose(XWindowId window);
     // What a hostile or careless client can do to another program's window: destroy it

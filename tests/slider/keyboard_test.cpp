@@ -383,6 +383,44 @@ TEST_F(SliderKeysTest, TheFocusMarkShowsAfterAKeyAndHidesAfterAPress) {
         horizontalLook(100, 40, 10, 1, RaisedKnobBitmap).focusMark().matches(t.paint(), 300, 199));
 }
 
+// The window losing the desktop's keyboard focus hides the mark, and its return shows it again
+// where it was; a session that never used the keyboard shows and repaints nothing for either.
+TEST_F(SliderKeysTest, TheFocusMarkHidesWhileTheWindowLacksTheFocus) {
+    auto windowFocus = [&](bool focused) {
+        t.app().pushInput(
+            {focused ? PointerInput::Kind::FocusGained : PointerInput::Kind::FocusLost, 0, 0});
+        handleAll(t);
+    };
+    // Mouse only: the focus going and coming changes no pixel.
+    t.click(130, 179);
+    handleAll(t);
+    ASSERT_TRUE(showsOnTick(3, false));
+    Surface& frame = t.app().frame();
+    frame.fillRect({100, 160, 100, 40}, Rgb{255, 0, 0}, Region(DeviceRect{100, 160, 100, 40}));
+    windowFocus(false);
+    windowFocus(true);
+    EXPECT_EQ(t.paint().rgbAt(100, 199), (Rgb{255, 0, 0})) << "nothing was repainted";
+    slider->InvalidateRect(Rect{0, 0, 100, 40});
+    EXPECT_TRUE(showsOnTick(3, false));
+
+    t.key(Key::Right);
+    handleAll(t);
+    ASSERT_TRUE(showsOnTick(4, true));
+    windowFocus(false);
+    EXPECT_TRUE(showsOnTick(4, false)) << "the mark goes with the window's focus";
+    EXPECT_TRUE(slider->hasFocus()) << "the keyboard focus stays on the slider";
+    windowFocus(true);
+    EXPECT_TRUE(showsOnTick(4, true)) << "the mark comes back with it";
+    // Hidden by a press while the window had the focus, it stays hidden when the focus
+    // goes and comes back.
+    t.click(134, 179);  // the knob on tick 4
+    handleAll(t);
+    ASSERT_TRUE(showsOnTick(4, false));
+    windowFocus(false);
+    windowFocus(true);
+    EXPECT_TRUE(showsOnTick(4, false));
+}
+
 // A repaint of part of a focused slider draws the mark only within that part.
 TEST_F(SliderKeysTest, TheFocusMarkIsCutToTheRepaintedArea) {
     focusWithTab();

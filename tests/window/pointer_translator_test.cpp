@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tev {
 
 void PrintTo(const PointerInput& input, std::ostream* out) {
-    static const char* const kNames[] = {"Press", "Move", "Release", "Close", "CaptureLost"};
+    static const char* const kNames[] = {"Press", "Move",  "Release",   "Close",      "CaptureLost",
+                                         "Key",   "Wheel", "FocusLost", "FocusGained"};
     *out << kNames[static_cast<int>(input.kind)] << "(" << input.x << ", " << input.y << ")";
 }
 
@@ -60,6 +63,8 @@ struct TranslatorCase {
     std::vector<Report> reports;
     // Every batch, one after another.
     std::vector<PointerInput> expected;
+    // The window's size, where the desktop imposed one other than the frame's at the scale.
+    std::optional<std::pair<int, int>> windowSize = std::nullopt;
 };
 
 void PrintTo(const TranslatorCase& translatorCase, std::ostream* out) {
@@ -119,6 +124,25 @@ const TranslatorCase kCases[] = {
       {Kind::Release, 1, 1},
       {Kind::Press, 2, 2},
       {Kind::CaptureLost, 0, 0}}},
+    // In a 1000 x 700 window the frame lies at (180, 150): the margin around it takes nothing,
+    // except from a drag that began on the frame, which goes on wherever the pointer goes.
+    {"OverTheMarginNothingReachesTheProgram",
+     1,
+     {hover(10, 10), press(10, 10), release(10, 10), hover(180, 150), press(181, 151), drag(0, 0),
+      nextBatch, release(0, 0), hover(5, 5), press(999, 699), drag(200, 200), release(200, 200)},
+     {{Kind::Move, 0, 0},
+      {Kind::Press, 1, 1},
+      {Kind::Move, -180, -150},
+      {Kind::Release, -180, -150},
+      {Kind::Move, 20, 50},
+      {Kind::Release, 20, 50}},
+     std::pair{1000, 700}},
+    // 1920 x 1080 holds the frame twice enlarged at (320, 140).
+    {"InALargerWindowPositionsCountFromTheFramesCorner",
+     1,
+     {press(321, 141), release(959, 541), hover(1599, 939), hover(1600, 940)},
+     {{Kind::Press, 0, 0}, {Kind::Release, 319, 200}, {Kind::Move, 639, 399}},
+     std::pair{1920, 1080}},
 };
 
 class PointerTranslatorTest : public ::testing::TestWithParam<TranslatorCase> {};
@@ -126,6 +150,10 @@ class PointerTranslatorTest : public ::testing::TestWithParam<TranslatorCase> {}
 TEST_P(PointerTranslatorTest, TranslatesTheReports) {
     const TranslatorCase& translatorCase = GetParam();
     PointerTranslator translator(translatorCase.scale);
+    if (translatorCase.windowSize) {
+        translator.setLayout(layoutFrame(640, 400, translatorCase.windowSize->first,
+                                         translatorCase.windowSize->second));
+    }
     std::vector<PointerInput> all;
     std::vector<PointerInput> batch;
     for (const Report& report : translatorCase.reports) {

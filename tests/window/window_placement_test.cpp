@@ -107,5 +107,87 @@ TEST(PlaceWindow, FitsTheWorkAreaAndSaysSoOnlyForAnExplicitScale) {
     }
 }
 
+// The window manager's frame (title bar, borders) counts: the scale is the largest at which
+// window and frame fit, and the frame, not only the window, is centred in the work area.
+TEST(PlaceWindow, CountsTheWindowManagersFrame) {
+    struct Case {
+        const char* name;
+        std::optional<int> requested;
+        int desktop;
+        ScreenArea workArea;
+        FrameExtents frame;
+        ScreenArea area;
+        ScreenArea outer;
+        bool note;
+    };
+    // xfwm4's default theme: 5-pixel borders and a 29-pixel title bar.
+    constexpr FrameExtents kBordered{5, 5, 29, 5};
+    const Case cases[] = {
+        {"no frame",
+         std::nullopt,
+         2,
+         {0, 0, 1280, 1024},
+         {},
+         {0, 112, 1280, 800},
+         {0, 112, 1280, 800},
+         false},
+        {"scale 2 fills the width: with the borders scale 1",
+         std::nullopt,
+         2,
+         {0, 0, 1280, 1024},
+         kBordered,
+         {320, 324, 640, 400},
+         {315, 295, 650, 434},
+         false},
+        {"10 pixels more and scale 2 fits",
+         std::nullopt,
+         2,
+         {0, 0, 1300, 1000},
+         kBordered,
+         {10, 112, 1280, 800},
+         {5, 83, 1290, 834},
+         false},
+        {"an explicit scale that only fits without the frame says so",
+         2,
+         1,
+         {0, 0, 1280, 1024},
+         kBordered,
+         {320, 324, 640, 400},
+         {315, 295, 650, 434},
+         true},
+        {"in the work area's own place",
+         std::nullopt,
+         1,
+         {100, 50, 1000, 600},
+         kBordered,
+         {280, 162, 640, 400},
+         {275, 133, 650, 434},
+         false},
+        {"a frame larger than the work area is ignored",
+         std::nullopt,
+         1,
+         {0, 0, 1920, 1200},
+         {2147483647, 2147483647, 2147483647, 2147483647},
+         {640, 400, 640, 400},
+         {640, 400, 640, 400},
+         false},
+        {"negative sides count as none",
+         std::nullopt,
+         1,
+         {0, 0, 1920, 1200},
+         {-5, -5, -30, -5},
+         {640, 400, 640, 400},
+         {640, 400, 640, 400},
+         false},
+    };
+    for (const Case& c : cases) {
+        const WindowPlacement placement =
+            placeWindow(640, 400, c.requested, c.desktop, c.workArea, c.frame);
+        EXPECT_EQ(placement.area, c.area) << c.name;
+        EXPECT_EQ(placement.outer, c.outer) << c.name;
+        EXPECT_EQ(!placement.note.empty(), c.note) << c.name << ": " << placement.note;
+    }
+}
+
 }  // namespace
 }  // namespace tev

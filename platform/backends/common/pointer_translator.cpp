@@ -4,20 +4,43 @@
 
 namespace tev {
 
-int PointerTranslator::unscale(int value) const {
-    return floorDiv(value, scale_);
+void PointerTranslator::setLayout(const FrameLayout& layout) {
+    scale_ = layout.scale;
+    originX_ = layout.x;
+    originY_ = layout.y;
+    layout_ = layout;
+}
+
+int PointerTranslator::unscaleX(int windowX) const {
+    return static_cast<int>(
+        floorDiv<long long>(static_cast<long long>(windowX) - originX_, scale_));
+}
+
+int PointerTranslator::unscaleY(int windowY) const {
+    return static_cast<int>(
+        floorDiv<long long>(static_cast<long long>(windowY) - originY_, scale_));
+}
+
+bool PointerTranslator::reaches(int windowX, int windowY) const {
+    return !layout_ || leftButtonDown_ || captureHeld_ || layout_->contains(windowX, windowY);
 }
 
 void PointerTranslator::press(int windowX, int windowY, std::vector<PointerInput>& batch) {
+    if (!reaches(windowX, windowY)) {
+        return;
+    }
     leftButtonDown_ = true;
-    batch.push_back({PointerInput::Kind::Press, unscale(windowX), unscale(windowY)});
+    batch.push_back({PointerInput::Kind::Press, unscaleX(windowX), unscaleY(windowY)});
 }
 
 void PointerTranslator::release(int windowX, int windowY, std::vector<PointerInput>& batch) {
     // A release after a CaptureLost is still reported: it reaches whatever lies under the
     // pointer, as any release without a drag does, and ends nothing a second time.
+    if (!reaches(windowX, windowY)) {
+        return;
+    }
     leftButtonDown_ = false;
-    batch.push_back({PointerInput::Kind::Release, unscale(windowX), unscale(windowY)});
+    batch.push_back({PointerInput::Kind::Release, unscaleX(windowX), unscaleY(windowY)});
 }
 
 void PointerTranslator::motion(int windowX, int windowY, bool leftButtonHeld,
@@ -27,7 +50,10 @@ void PointerTranslator::motion(int windowX, int windowY, bool leftButtonHeld,
         // system dropped the event): the drag is over all the same.
         reportCaptureLost(batch);
     }
-    const PointerInput move{PointerInput::Kind::Move, unscale(windowX), unscale(windowY)};
+    if (!reaches(windowX, windowY)) {
+        return;
+    }
+    const PointerInput move{PointerInput::Kind::Move, unscaleX(windowX), unscaleY(windowY)};
     if (!batch.empty() && batch.back().kind == PointerInput::Kind::Move) {
         batch.back() = move;
     } else {
@@ -37,8 +63,8 @@ void PointerTranslator::motion(int windowX, int windowY, bool leftButtonHeld,
 
 void PointerTranslator::wheel(int windowX, int windowY, int right, int up,
                               std::vector<PointerInput>& batch) {
-    if (right != 0 || up != 0) {
-        batch.push_back(PointerInput::wheel(unscale(windowX), unscale(windowY), right, up));
+    if ((right != 0 || up != 0) && reaches(windowX, windowY)) {
+        batch.push_back(PointerInput::wheel(unscaleX(windowX), unscaleY(windowY), right, up));
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "frame_layout.hpp"
 #include "tev/backend.hpp"
 
 namespace tev {
@@ -10,6 +12,10 @@ namespace tev {
 // platform's pointer input, for one window shown `scale` times enlarged:
 //   - positions are mapped back to unscaled device pixels by floor division, so a position
 //     left of or above the window stays outside it at every scale;
+//   - in a window larger than the frame (see FrameLayout), positions count from the frame's
+//     corner, and presses, releases, movements and the wheel over the margin around the frame
+//     are ignored, unless a drag is under way: a drag goes on reporting wherever the pointer
+//     is, so that it still ends where the user lets go;
 //   - when several pointer movements follow each other in one batch, only the latest is kept;
 //     presses, releases and their order are never touched;
 //   - a drag always ends: when the system takes the mouse away while a drag may be under way
@@ -20,7 +26,11 @@ namespace tev {
 // Each call appends to `batch`, the input collected since the platform last asked for it.
 class PointerTranslator {
   public:
+    // A window of exactly the frame's size at `scale`.
     explicit PointerTranslator(int scale) : scale_(scale) {}
+
+    // The desktop gave the window another size: the frame now lies where `layout` says.
+    void setLayout(const FrameLayout& layout);
 
     void press(int windowX, int windowY, std::vector<PointerInput>& batch);
     void release(int windowX, int windowY, std::vector<PointerInput>& batch);
@@ -39,10 +49,19 @@ class PointerTranslator {
     bool leftButtonDown() const { return leftButtonDown_; }
 
   private:
-    int unscale(int value) const;
+    int unscaleX(int windowX) const;
+    int unscaleY(int windowY) const;
+    // Whether input at a window position reaches the program: over the frame, or anywhere
+    // during a drag.
+    bool reaches(int windowX, int windowY) const;
     void reportCaptureLost(std::vector<PointerInput>& batch);
 
     int scale_;
+    // The frame's top-left corner in window pixels.
+    int originX_ = 0;
+    int originY_ = 0;
+    // Where the window is larger than the frame; unset while they are the same size.
+    std::optional<FrameLayout> layout_;
     // Invariant: leftButtonDown_ is true from a reported press until its release or until a
     // CaptureLost ended the drag, whichever comes first.
     bool leftButtonDown_ = false;

@@ -85,11 +85,21 @@ int desktopScale(const DesktopScaleSettings& settings) {
 }
 
 WindowPlacement placeWindow(int width, int height, std::optional<int> requestedScale,
-                            int desktopScale, const ScreenArea& workArea) {
+                            int desktopScale, const ScreenArea& workArea,
+                            const FrameExtents& frame) {
+    // 64-bit: the frame's sizes come from the window manager and may be anything.
+    auto positive = [](int extent) { return static_cast<long long>(std::max(0, extent)); };
+    // A frame that alone fills the work area is no frame a window manager draws: ignored.
+    const bool frameFits = positive(frame.left) + positive(frame.right) < workArea.width &&
+                           positive(frame.top) + positive(frame.bottom) < workArea.height;
+    auto side = [&](int extent) { return frameFits ? positive(extent) : 0LL; };
+    const long long frameWidth = side(frame.left) + side(frame.right);
+    const long long frameHeight = side(frame.top) + side(frame.bottom);
     const int wanted = std::max(1, requestedScale.value_or(desktopScale));
     int fits = 1;
-    while (fits < wanted && width * (fits + 1) <= workArea.width &&
-           height * (fits + 1) <= workArea.height) {
+    while (fits < wanted &&
+           static_cast<long long>(width) * (fits + 1) + frameWidth <= workArea.width &&
+           static_cast<long long>(height) * (fits + 1) + frameHeight <= workArea.height) {
         ++fits;
     }
     WindowPlacement placement;
@@ -102,13 +112,18 @@ WindowPlacement placeWindow(int width, int height, std::optional<int> requestedS
     }
     const int scaledWidth = width * fits;
     const int scaledHeight = height * fits;
-    // Centred; a window larger than the work area even at scale 1 keeps its top-left corner
-    // (and with it the title bar) on the screen.
-    auto centred = [](int origin, int extent, int size) {
-        return origin + std::max(0, (extent - size) / 2);
+    // The frame, window manager's frame included, centred; one larger than the work area even
+    // at scale 1 keeps its top-left corner (and with it the title bar) on the screen.
+    auto centred = [](long long origin, long long extent, long long size) {
+        return static_cast<int>(origin + std::max(0LL, (extent - size) / 2));
     };
-    placement.area = {centred(workArea.x, workArea.width, scaledWidth),
-                      centred(workArea.y, workArea.height, scaledHeight), scaledWidth,
+    const int outerWidth = static_cast<int>(std::min<long long>(scaledWidth + frameWidth, 1 << 30));
+    const int outerHeight =
+        static_cast<int>(std::min<long long>(scaledHeight + frameHeight, 1 << 30));
+    placement.outer = {centred(workArea.x, workArea.width, outerWidth),
+                       centred(workArea.y, workArea.height, outerHeight), outerWidth, outerHeight};
+    placement.area = {static_cast<int>(placement.outer.x + side(frame.left)),
+                      static_cast<int>(placement.outer.y + side(frame.top)), scaledWidth,
                       scaledHeight};
     return placement;
 }

@@ -38,21 +38,36 @@ DesktopScaleSettings desktopScaleSettings(std::optional<double> xftDpi);
 // than one that is too large.
 int desktopScale(const DesktopScaleSettings& settings);
 
+// What the window manager adds around a window (title bar, borders), in pixels a side, as
+// _NET_FRAME_EXTENTS reports it; all zero without a window manager or one that draws none.
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
+};
+
 // Where the application window opens and how much it is enlarged.
 struct WindowPlacement {
     int scale = 1;
-    // The window's client area: centred in the work area, and wholly inside it whenever
-    // it fits at all.
+    // The window's client area: with the window manager's frame around it, centred in the
+    // work area, and wholly inside it whenever it fits at all.
     ScreenArea area;
+    // The client area with the window manager's frame around it: where a window manager
+    // puts the frame's top-left corner for the position the program asks for.
+    ScreenArea outer;
     // When an explicit --scale had to be made smaller to fit: one line that says so (no
     // program name, no newline); empty otherwise.
     std::string note;
 };
 
-// Places a window of `width` x `height` pixels at scale 1 in `workArea`. With an explicit
-// `requestedScale` (--scale) the scale is that, or the largest that fits; without one it is
-// `desktopScale`, or the largest that fits, without a word. Never below 1.
+// Places a window of `width` x `height` pixels at scale 1, with the window manager's `frame`
+// around it, in `workArea`. With an explicit `requestedScale` (--scale) the scale is that, or
+// the largest at which the window and its frame fit; without one it is `desktopScale`, or the
+// largest that fits, without a word. Never below 1.
 WindowPlacement placeWindow(int width, int height, std::optional<int> requestedScale,
-                            int desktopScale, const ScreenArea& workArea);
+                            int desktopScale, const ScreenArea& workArea,
+                            const FrameExtents& frame = {});
 
 }  // namespace tev

@@ -4,7 +4,11 @@
 
 #include "sdl_backend.hpp"
 
-// The module's only exported symbol (everything else in it is hidden).
+// The module's only exported symbols (everything else in it is hidden): its interface version
+// and its entry point.
+extern "C" __attribute__((visibility("default"))) const int tevSdlModuleInterfaceVersion =
+    tev::kSdlModuleInterfaceVersion;
+
 extern "C" __attribute__((visibility("default"))) tev::Backend* tevCreateSdlBackend(
     const char* title, int requestedScale) {
     const tev::SdlModuleEntry matchesTheDeclaredType = &tevCreateSdlBackend;

@@ -11,6 +11,11 @@ class Backend;
 // DisplayError as makeWindowBackend does.
 using SdlModuleEntry = Backend* (*)(const char* title, int requestedScale);
 inline constexpr const char* kSdlModuleEntryName = "tevCreateSdlBackend";
+// The interface version the module declares in an exported `const int` of this name. The
+// loader refuses a module of another version before it calls the entry point; it changes
+// whenever the entry point or the Backend interface changes.
+inline constexpr const char* kSdlModuleVersionName = "tevSdlModuleInterfaceVersion";
+inline constexpr int kSdlModuleInterfaceVersion = 1;
 // The module's file name.
 inline constexpr const char* kSdlModuleFileName = "libtev_sdl.so";
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,9 +20,11 @@
 #include "sdl_keys.hpp"
 #include "sdl_x11_grab.hpp"
 #include "stderr_capture.hpp"
+#include "tev/program_icon.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
 #include "wayland_probe.hpp"
+#include "window_identity.hpp"
 #include "window_placement.hpp"
 #include "x11_errors.hpp"
 
@@ -81,8 +86,9 @@ std::string joined(const std::vector<std::string>& list) {
     return drivers;
 }
 
-SDL_Rect scaled(const DeviceRect& rect, int scale) {
-    return {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+SDL_Rect placed(const DeviceRect& rect, const FrameLayout& layout) {
+    return {layout.x + rect.x * layout.scale, layout.y + rect.y * layout.scale,
+            rect.width * layout.scale, rect.height * layout.scale};
 }
 
 }  // namespace
@@ -91,7 +97,9 @@ SDL_Rect scaled(const DeviceRect& rect, int scale) {
 int SDLCALL filterSdlEvent(void* backend, SDL_Event* event);
 
 SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> requestedScale)
-    : scale_(requestedScale.value_or(1)), pointer_(scale_) {
+    : scale_(requestedScale.value_or(1)),
+      layout_(FrameLayout::exact(TevCrt::PixelWidth, TevCrt::PixelHeight, scale_)),
+      pointer_(scale_) {
     // Ctrl-C and SIGTERM end the program as they end any other; the window's close button is
     // the way to ask it to close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -146,6 +154,8 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
     if (const char* driver = SDL_GetCurrentVideoDriver();
         driver != nullptr && std::string_view(driver) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else if (driver != nullptr && std::string_view(driver) == "wayland") {
+        onWayland_ = true;
     }
     // The program reads keys, never keyboard text: no input method needs to run for it.
     SDL_StopTextInput();
@@ -162,6 +172,7 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
             std::cerr << title << ": " << placement.note << std::endl;
         }
         scale_ = placement.scale;
+        layout_ = FrameLayout::exact(TevCrt::PixelWidth, TevCrt::PixelHeight, scale_);
         pointer_ = PointerTranslator(scale_);
         x = placement.area.x;
         y = placement.area.y;
@@ -170,6 +181,38 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
                                TevCrt::PixelHeight * scale_, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         raiseNoDisplay("cannot create the window on the display", SDL_GetError());
+    }
+    describeToDesktop(title);
+}
+
+void SdlWindowBackend::describeToDesktop(const std::string& title) {
+    const std::span<const IconImage> icon = programIcon();
+    // The largest picture: the desktop scales it down where it needs less.
+    const auto largest =
+        std::max_element(icon.begin(), icon.end(), [](const IconImage& a, const IconImage& b) {
+            return a.width * a.height < b.width * b.height;
+        });
+    if (largest != icon.end() && largest->argb != nullptr && largest->width > 0 &&
+        largest->height > 0) {
+        const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> picture(
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(largest->argb),
+                                               largest->width, largest->height, 32,
+                                               largest->width * 4, SDL_PIXELFORMAT_ARGB8888),
+            SDL_FreeSurface);
+        if (picture != nullptr) {
+            SDL_SetWindowIcon(window_, picture.get());
+        }
+    }
+    // On X11, SDL names the window's class after the program's file, the same word twice;
+    // the X11 backend's class (what the desktop entry's StartupWMClass names) replaces it.
+    // On Wayland the application id stays the program's file name, the desktop entry's name.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        WindowClass windowClass = windowClassFor(title);
+        XClassHint hint{windowClass.instance.data(), windowClass.name.data()};
+        XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+        XFlush(info.info.x11.display);
     }
 }
 
@@ -239,9 +282,45 @@ void SdlWindowBackend::showDecorations(const Surface& frame) {
 }
 
 void SdlWindowBackend::showWholeFrame(const Surface& frame) {
-    if (shown_) {
-        drawIntoWindowSurface(frame, {frame.bounds()});
-        SDL_UpdateWindowSurface(window_);
+    if (!shown_) {
+        return;
+    }
+    if (const std::vector<ScreenArea> margins = layout_.margins(); !margins.empty()) {
+        if (SDL_Surface* target = SDL_GetWindowSurface(window_); target != nullptr) {
+            const Uint32 color =
+                SDL_MapRGB(target->format, kMarginColor.red, kMarginColor.green, kMarginColor.blue);
+            for (const ScreenArea& band : margins) {
+                const SDL_Rect rect{band.x, band.y, band.width, band.height};
+                SDL_FillRect(target, &rect, color);
+            }
+        }
+    }
+    drawIntoWindowSurface(frame, {frame.bounds()});
+    SDL_UpdateWindowSurface(window_);
+}
+
+void SdlWindowBackend::relayout() {
+    // SDL 2.26 on Wayland takes a size the compositor imposes with the fullscreen state (a
+    // kiosk shell's whole output) as a fullscreen window whose drawing it fits to the
+    // window's own fixed size: the compositor then shows only part of it. Out of that state
+    // SDL draws the whole size the compositor gives, which the frame is laid out in.
+    if (onWayland_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window_, 0);
+    }
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (target == nullptr) {
+        return;
+    }
+    layout_ = layoutFrame(TevCrt::PixelWidth, TevCrt::PixelHeight, target->w, target->h);
+    scale_ = layout_.scale;
+    pointer_.setLayout(layout_);
+}
+
+void SdlWindowBackend::reportFocus(bool focused, std::vector<PointerInput>& input) {
+    if (focused != focusReported_) {
+        focusReported_ = focused;
+        input.push_back(
+            {focused ? PointerInput::Kind::FocusGained : PointerInput::Kind::FocusLost, 0, 0});
     }
 }
 
@@ -276,11 +355,11 @@ std::vector<SDL_Rect> SdlWindowBackend::drawIntoWindowSurface(
     areas.reserve(rects.size());
     for (const DeviceRect& rect : rects) {
         SDL_Rect from{rect.x, rect.y, rect.width, rect.height};
-        SDL_Rect to = scaled(rect, scale_);
+        SDL_Rect to = placed(rect, layout_);
         // Whole-number enlargement with SDL's nearest-pixel stretch: each frame pixel becomes
         // a block of scale x scale window pixels of the same color.
         SDL_BlitScaled(source.get(), &from, target, &to);
-        areas.push_back(scaled(rect, scale_));
+        areas.push_back(placed(rect, layout_));
     }
     return areas;
 }
@@ -407,6 +486,7 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
                     if (sharedFrame_ != nullptr) {
                         moveFrameOffWindowSurface();
                     }
+                    relayout();
                     showWholeFrame(frame);
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -418,6 +498,12 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
                 // Losing the focus ends a drag but leaves the keyboard focus among the controls
                 // where it was.
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    pointer_.mouseTakenAway(input);
+                    reportFocus(false, input);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    reportFocus(true, input);
+                    break;
                 case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     pointer_.mouseTakenAway(input);

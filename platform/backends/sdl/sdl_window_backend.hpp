@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_layout.hpp"
 #include "pointer_translator.hpp"
 #include "tev/backend.hpp"
 
@@ -21,7 +22,10 @@ namespace tev {
 // the system's wait, so an idle program uses no processor time.
 //
 // The window is created hidden and shown once its first frame is drawn, so nobody sees it
-// empty.
+// empty. Whatever size the desktop imposes (a kiosk or tiling compositor, fullscreen), the
+// window shows the whole frame at the largest whole scale that fits, centred on a plain
+// margin; pointer input over the margin is ignored, except during a drag. The window's
+// keyboard focus going and coming is reported (FocusLost, FocusGained).
 class SdlWindowBackend : public Backend {
   public:
     // Raises DisplayError when no display can be opened or the window cannot be made.
@@ -55,8 +59,13 @@ class SdlWindowBackend : public Backend {
                                                 const std::vector<DeviceRect>& rects);
     // After the first frame: on Wayland, what the window's decorations need to show.
     void showDecorations(const Surface& frame);
-    // After an expose or a restore: the last frame again, all of it.
+    // After an expose or a restore: the last frame again, all of it, with the margin.
     void showWholeFrame(const Surface& frame);
+    // The window surface has a new size: the frame is laid out in it.
+    void relayout();
+    // What the desktop shows of the window besides its title: its X class and its icon.
+    void describeToDesktop(const std::string& title);
+    void reportFocus(bool focused, std::vector<PointerInput>& input);
 
     // When SDL has let go of the window surface that holds the frame (the window was
     // resized), the frame moves to memory of the backend's own and is copied from then on.
@@ -68,6 +77,11 @@ class SdlWindowBackend : public Backend {
     std::vector<std::uint32_t> ownFramePixels_;
     SDL_Window* window_ = nullptr;
     bool shown_ = false;
+    // The keyboard focus as last reported to the platform, which starts out assuming it.
+    bool focusReported_ = true;
+    // SDL draws through its Wayland driver.
+    bool onWayland_ = false;
+    FrameLayout layout_;
     PointerTranslator pointer_;
     // Motions in SDL's queue that the filter let through and the batch has not read yet.
     int waitingMotions_ = 0;

@@ -49,14 +49,15 @@ void copyEnlarged(const Surface& frame, const DeviceRect& rect, int scale,
 
 }  // namespace
 
-X11FramePresenter::X11FramePresenter(xcb_connection_t* connection, xcb_window_t window, int width,
-                                     int height, int scale)
+X11FramePresenter::X11FramePresenter(xcb_connection_t* connection, xcb_window_t window,
+                                     const FrameLayout& layout)
     : connection_(connection),
       window_(window),
       gc_(xcb_generate_id(connection)),
-      width_(width),
-      height_(height),
-      scale_(scale) {
+      width_(layout.frameWidth),
+      height_(layout.frameHeight),
+      scale_(layout.scale),
+      layout_(layout) {
     // No graphics exposures: the program never copies areas inside the window.
     const std::uint32_t noExposures = 0;
     xcb_create_gc(connection_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -71,12 +72,56 @@ X11FramePresenter::X11FramePresenter(xcb_connection_t* connection, xcb_window_t 
 }
 
 X11FramePresenter::~X11FramePresenter() {
+    detachSharedMemory();
+    xcb_free_gc(connection_, gc_);
+}
+
+void X11FramePresenter::detachSharedMemory() {
     if (sharedPixels_ != nullptr) {
         xcb_shm_detach(connection_, segment_);
         xcb_flush(connection_);
         ::shmdt(sharedPixels_);
+        sharedPixels_ = nullptr;
     }
-    xcb_free_gc(connection_, gc_);
+}
+
+void X11FramePresenter::relayout(const FrameLayout& layout) {
+    if (layout.scale != scale_) {
+        if (frameInSegment_ != nullptr) {
+            ownFramePixels_.resize(static_cast<std::size_t>(width_) * height_);
+            frameInSegment_->moveToMemory(ownFramePixels_.data(), width_ * 4);
+            frameInSegment_ = nullptr;
+        }
+        scale_ = layout.scale;
+        if (transport_ == Transport::SharedMemory) {
+            // A segment of the new enlarged size; without one, requests carry the pixels.
+            detachSharedMemory();
+            if (!attachSharedMemory()) {
+                transport_ = Transport::PutImage;
+                largestRequestBytes_ =
+                    static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
+            }
+        }
+    }
+    layout_ = layout;
+}
+
+void X11FramePresenter::paintMargins() {
+    const std::vector<ScreenArea> margins = layout_.margins();
+    if (margins.empty()) {
+        return;
+    }
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const ScreenArea& band : margins) {
+        rectangles.push_back({static_cast<std::int16_t>(band.x), static_cast<std::int16_t>(band.y),
+                              static_cast<std::uint16_t>(band.width),
+                              static_cast<std::uint16_t>(band.height)});
+    }
+    const std::uint32_t color = kMarginColor.packed();
+    xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &color);
+    xcb_poly_fill_rectangle(connection_, window_, gc_,
+                            static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
+    xcb_flush(connection_);
 }
 
 bool X11FramePresenter::attachSharedMemory() {
@@ -146,9 +191,9 @@ void X11FramePresenter::putThroughSharedMemory(const Surface& frame, const Devic
     const auto scaled = [this](int value) { return static_cast<std::uint16_t>(value * scale_); };
     xcb_shm_put_image(connection_, window_, gc_, scaled(width_), scaled(height_), scaled(rect.x),
                       scaled(rect.y), scaled(rect.width), scaled(rect.height),
-                      static_cast<std::int16_t>(rect.x * scale_),
-                      static_cast<std::int16_t>(rect.y * scale_), kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                      0, segment_, 0);
+                      static_cast<std::int16_t>(layout_.x + rect.x * scale_),
+                      static_cast<std::int16_t>(layout_.y + rect.y * scale_), kDepth,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
 }
 
 void X11FramePresenter::putThroughRequests(const Surface& frame, const DeviceRect& rect) {
@@ -166,8 +211,8 @@ void X11FramePresenter::putThroughRequests(const Surface& frame, const DeviceRec
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
                       static_cast<std::uint16_t>(rowWords),
                       static_cast<std::uint16_t>(rows * scale_),
-                      static_cast<std::int16_t>(strip.x * scale_),
-                      static_cast<std::int16_t>(strip.y * scale_), 0, kDepth,
+                      static_cast<std::int16_t>(layout_.x + strip.x * scale_),
+                      static_cast<std::int16_t>(layout_.y + strip.y * scale_), 0, kDepth,
                       static_cast<std::uint32_t>(requestPixels_.size() * 4),
                       reinterpret_cast<const std::uint8_t*>(requestPixels_.data()));
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame_layout.hpp"
 #include "tev/region.hpp"
 
 namespace tev {
@@ -14,7 +15,9 @@ namespace tev {
 class Surface;
 
 // Puts the frame into one window, enlarged `scale` times with nearest-neighbour pixels, one
-// damaged rectangle at a time.
+// damaged rectangle at a time. In a window larger than the frame (a size the desktop
+// imposed), the frame lies where its FrameLayout says, and the margin around it is painted
+// in one plain color.
 //
 // Where the server offers shared memory (MIT-SHM: a local server), the window's image lives
 // in a segment that both the program and the server map; a rectangle is drawn by writing its
@@ -29,8 +32,7 @@ class X11FramePresenter {
   public:
     enum class Transport { SharedMemory, PutImage };
 
-    X11FramePresenter(xcb_connection_t* connection, xcb_window_t window, int width, int height,
-                      int scale);
+    X11FramePresenter(xcb_connection_t* connection, xcb_window_t window, const FrameLayout& layout);
     ~X11FramePresenter();
     X11FramePresenter(const X11FramePresenter&) = delete;
     X11FramePresenter& operator=(const X11FramePresenter&) = delete;
@@ -41,9 +43,18 @@ class X11FramePresenter {
     std::unique_ptr<Surface> createFrame();
     // Shows the rectangles of `frame` (device pixels, unscaled) in the window.
     void present(const Surface& frame, const std::vector<DeviceRect>& rects);
+    // Paints the margin around the frame, where the window has one.
+    void paintMargins();
+
+    const FrameLayout& layout() const { return layout_; }
+    // The window has a new size: the frame moves (and may change its scale). The frame, when
+    // it lived in the shared segment and the scale changes, moves to memory of the
+    // presenter's own first. The caller shows the whole window again afterwards.
+    void relayout(const FrameLayout& layout);
 
   private:
     bool attachSharedMemory();
+    void detachSharedMemory();
     void putThroughSharedMemory(const Surface& frame, const DeviceRect& rect);
     void putThroughRequests(const Surface& frame, const DeviceRect& rect);
 
@@ -53,13 +64,16 @@ class X11FramePresenter {
     int width_;
     int height_;
     int scale_;
+    FrameLayout layout_;
     Transport transport_ = Transport::PutImage;
 
     // The shared segment: the window's whole image, width_ x height_ times scale_.
     xcb_shm_seg_t segment_ = 0;
     std::uint32_t* sharedPixels_ = nullptr;
-    // True while the frame lives in the segment (scale 1).
-    const Surface* frameInSegment_ = nullptr;
+    // The frame while it lives in the segment (scale 1); null once it does not.
+    Surface* frameInSegment_ = nullptr;
+    // The frame's pixels after it left the segment.
+    std::vector<std::uint32_t> ownFramePixels_;
     // PutImage: the rows of one request, and the most that one request may carry.
     std::vector<std::uint32_t> requestPixels_;
     std::size_t largestRequestBytes_ = 0;

@@ -3,16 +3,22 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <iostream>
 #include <string_view>
+#include <thread>
 
+#include "tev/geometry.hpp"
+#include "tev/program_icon.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
+#include "window_identity.hpp"
 #include "x11_backend.hpp"
 
 namespace tev {
@@ -50,36 +56,52 @@ constexpr std::uint16_t kGrabEvents =
 constexpr std::uint8_t kBadWindow = 3;
 constexpr std::uint8_t kBadDrawable = 9;
 
-WindowPlacement choosePlacement(const X11Connection& connection,
-                                std::optional<int> requestedScale) {
+// How long a window manager that says it answers _NET_REQUEST_FRAME_EXTENTS gets to answer,
+// and how often the answer is looked for meanwhile.
+constexpr auto kFrameExtentsWait = std::chrono::milliseconds(500);
+constexpr auto kFrameExtentsPoll = std::chrono::milliseconds(5);
+// A frame side larger than this is no frame a window manager draws: the answer is ignored.
+constexpr std::uint32_t kLargestFrameSide = 1024;
+
+WindowPlacement choosePlacement(const X11Connection& connection, std::optional<int> requestedScale,
+                                const FrameExtents& extents) {
     const int fromDesktop = desktopScale(desktopScaleSettings(connection.xftDpi()));
     return placeWindow(TevCrt::PixelWidth, TevCrt::PixelHeight, requestedScale, fromDesktop,
-                       connection.workArea());
+                       connection.workArea(), extents);
 }
 
-std::string capitalised(std::string name) {
-    if (!name.empty() && name.front() >= 'a' && name.front() <= 'z') {
-        name.front() = static_cast<char>(name.front() - 'a' + 'A');
+// The 32-bit values of a window's property; empty when it has none.
+std::vector<std::uint32_t> propertyWords(xcb_connection_t* c, xcb_window_t window,
+                                         xcb_atom_t property, xcb_atom_t type) {
+    const XcbPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr));
+    if (reply == nullptr || reply->format != 32 || reply->type != type) {
+        return {};
     }
-    return name;
+    const auto* words = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {words, words + xcb_get_property_value_length(reply.get()) / 4};
 }
 
 }  // namespace
 
 X11WindowBackend::X11WindowBackend(const std::string& title, std::optional<int> requestedScale)
-    : placement_(choosePlacement(connection_, requestedScale)),
+    : placement_(choosePlacement(connection_, requestedScale, {})),
       pointer_(placement_.scale),
       keyboard_(connection_.get()) {
-    if (!placement_.note.empty()) {
-        std::cerr << title << ": " << placement_.note << std::endl;
-    }
     checkPixelFormat();
     // Writing to a connection whose server has gone raises SIGPIPE, which would end the
     // program silently before the broken connection could be reported.
     std::signal(SIGPIPE, SIG_IGN);
     createWindow(title);
-    presenter_ = std::make_unique<X11FramePresenter>(connection_.get(), window_, TevCrt::PixelWidth,
-                                                     TevCrt::PixelHeight, placement_.scale);
+    if (const FrameExtents extents = requestFrameExtents(); extents != FrameExtents{}) {
+        placeWithFrame(extents, requestedScale);
+    }
+    if (!placement_.note.empty()) {
+        std::cerr << title << ": " << placement_.note << std::endl;
+    }
+    layout_ = FrameLayout::exact(TevCrt::PixelWidth, TevCrt::PixelHeight, placement_.scale);
+    pointer_ = PointerTranslator(placement_.scale);
+    presenter_ = std::make_unique<X11FramePresenter>(connection_.get(), window_, layout_);
     connection_.throwIfBroken();
 }
 
@@ -134,7 +156,8 @@ void X11WindowBackend::createWindow(const std::string& title) {
     // No background: the server leaves the window's pixels alone until the program draws.
     const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, kWindowEvents};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen.root,
-                      static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
+                      static_cast<std::int16_t>(placement_.outer.x),
+                      static_cast<std::int16_t>(placement_.outer.y),
                       static_cast<std::uint16_t>(area.width),
                       static_cast<std::uint16_t>(area.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen.root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
@@ -149,13 +172,10 @@ void X11WindowBackend::createWindow(const std::string& title) {
     };
     setText(XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
     setText(connection_.atom("_NET_WM_NAME"), connection_.atom("UTF8_STRING"), title);
-    // WM_CLASS: the instance name (RESOURCE_NAME overrides it, as in every X program) and
-    // the class, each ending in a zero byte.
-    const char* resourceName = std::getenv("RESOURCE_NAME");
-    const std::string instance =
-        resourceName != nullptr && *resourceName != '\0' ? resourceName : title;
+    // WM_CLASS: the instance name and the class, each ending in a zero byte.
+    const WindowClass windowClass = windowClassFor(title);
     setText(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
-            instance + std::string(1, '\0') + capitalised(title) + std::string(1, '\0'));
+            windowClass.instance + std::string(1, '\0') + windowClass.name + std::string(1, '\0'));
     // _NET_WM_PID names a process only together with the machine it runs on.
     const std::array<std::uint32_t, 1> pid{static_cast<std::uint32_t>(::getpid())};
     setWords(connection_.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, pid);
@@ -168,25 +188,116 @@ void X11WindowBackend::createWindow(const std::string& title) {
     const std::array<xcb_atom_t, 1> protocols{wmDeleteWindow_};
     setWords(wmProtocols_, XCB_ATOM_ATOM, protocols);
 
-    // WM_NORMAL_HINTS: the program's position, and a size that is both the least and the
-    // most, so the window is not resizable.
+    setSizeHints();
+    // The Motif hints' functions, for window managers that read them: move, minimize and
+    // close; no resize, no maximize. (Its decorations are left to the window manager.)
+    enum : std::uint32_t { MotifFunctions = 1, MotifMove = 4, MotifMinimize = 8, MotifClose = 32 };
+    const xcb_atom_t motifHints = connection_.atom("_MOTIF_WM_HINTS");
+    const std::array<std::uint32_t, 5> functions{MotifFunctions,
+                                                 MotifMove | MotifMinimize | MotifClose, 0, 0, 0};
+    setWords(motifHints, motifHints, functions);
+    // _NET_WM_ICON: the program's icon in each of its sizes, width and height before the
+    // pixels.
+    if (const std::vector<std::uint32_t> icon = netWmIconData(programIcon()); !icon.empty()) {
+        setWords(connection_.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, icon);
+    }
+    // WM_HINTS: the window takes the keyboard focus when given, and opens in the normal state.
+    enum : std::uint32_t { InputHint = 1, StateHint = 2, NormalState = 1 };
+    const std::array<std::uint32_t, 9> hints{InputHint | StateHint, 1, NormalState};
+    setWords(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, hints);
+}
+
+void X11WindowBackend::setSizeHints() {
+    // WM_NORMAL_HINTS: the program's position (the top-left corner of the window manager's
+    // frame, the default gravity's reference point), and a size that is both the least and
+    // the most, so the window is not resizable.
     enum : std::uint32_t { ProgramPosition = 4, ProgramSize = 8, MinSize = 16, MaxSize = 32 };
-    const auto width = static_cast<std::uint32_t>(area.width);
-    const auto height = static_cast<std::uint32_t>(area.height);
+    const auto width = static_cast<std::uint32_t>(placement_.area.width);
+    const auto height = static_cast<std::uint32_t>(placement_.area.height);
     const std::array<std::uint32_t, 18> sizeHints{ProgramPosition | ProgramSize | MinSize | MaxSize,
-                                                  static_cast<std::uint32_t>(area.x),
-                                                  static_cast<std::uint32_t>(area.y),
+                                                  static_cast<std::uint32_t>(placement_.outer.x),
+                                                  static_cast<std::uint32_t>(placement_.outer.y),
                                                   width,
                                                   height,
                                                   width,
                                                   height,
                                                   width,
                                                   height};
-    setWords(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, sizeHints);
-    // WM_HINTS: the window takes the keyboard focus when given, and opens in the normal state.
-    enum : std::uint32_t { InputHint = 1, StateHint = 2, NormalState = 1 };
-    const std::array<std::uint32_t, 9> hints{InputHint | StateHint, 1, NormalState};
-    setWords(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, hints);
+    xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, static_cast<std::uint32_t>(sizeHints.size()),
+                        sizeHints.data());
+}
+
+FrameExtents X11WindowBackend::requestFrameExtents() {
+    xcb_connection_t* c = connection_.get();
+    const xcb_window_t root = connection_.screen().root;
+    // Only a window manager that says it answers is asked: without one nobody would.
+    const xcb_atom_t request = connection_.atom("_NET_REQUEST_FRAME_EXTENTS");
+    const std::vector<std::uint32_t> supported =
+        propertyWords(c, root, connection_.atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    if (request == XCB_ATOM_NONE ||
+        std::find(supported.begin(), supported.end(), request) == supported.end()) {
+        return {};
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window_;
+    message.type = request;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    // The answer is a property of the window; reading it again leaves every event where it
+    // is for the event loop.
+    const xcb_atom_t extents = connection_.atom("_NET_FRAME_EXTENTS");
+    const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
+    for (;;) {
+        const std::vector<std::uint32_t> sides =
+            propertyWords(c, window_, extents, XCB_ATOM_CARDINAL);
+        if (sides.size() >= 4) {
+            if (std::any_of(sides.begin(), sides.begin() + 4,
+                            [](std::uint32_t side) { return side > kLargestFrameSide; })) {
+                return {};
+            }
+            return {static_cast<int>(sides[0]), static_cast<int>(sides[1]),
+                    static_cast<int>(sides[2]), static_cast<int>(sides[3])};
+        }
+        connection_.throwIfBroken();
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return {};
+        }
+        std::this_thread::sleep_for(kFrameExtentsPoll);
+    }
+}
+
+void X11WindowBackend::placeWithFrame(const FrameExtents& extents,
+                                      std::optional<int> requestedScale) {
+    placement_ = choosePlacement(connection_, requestedScale, extents);
+    const ScreenArea& outer = placement_.outer;
+    const std::uint32_t geometry[] = {static_cast<std::uint32_t>(outer.x),
+                                      static_cast<std::uint32_t>(outer.y),
+                                      static_cast<std::uint32_t>(placement_.area.width),
+                                      static_cast<std::uint32_t>(placement_.area.height)};
+    xcb_configure_window(connection_.get(), window_,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         geometry);
+    setSizeHints();
+}
+
+void X11WindowBackend::resized(const Surface& frame, int width, int height) {
+    const FrameLayout layout = layoutFrame(TevCrt::PixelWidth, TevCrt::PixelHeight, width, height);
+    if (layout == layout_) {
+        return;
+    }
+    layout_ = layout;
+    presenter_->relayout(layout_);
+    pointer_.setLayout(layout_);
+    if (shown_) {
+        presenter_->paintMargins();
+        presenter_->present(frame, {frame.bounds()});
+    }
 }
 
 std::unique_ptr<Surface> X11WindowBackend::createFrame(int width, int height) {
@@ -204,6 +315,7 @@ void X11WindowBackend::present(const Surface& frame, const Region& changed) {
         // the window empty. Under a window manager the map waits for it, and the expose that
         // follows draws the frame again.
         xcb_map_window(connection_.get(), window_);
+        presenter_->paintMargins();
         presenter_->present(frame, {frame.bounds()});
         shown_ = true;
         return;
@@ -212,12 +324,14 @@ void X11WindowBackend::present(const Surface& frame, const Region& changed) {
 }
 
 void X11WindowBackend::showExposed(const Surface& frame, const xcb_expose_event_t& expose) {
-    // The exposed window pixels, widened to whole frame pixels.
-    const int scale = placement_.scale;
-    const int left = expose.x / scale;
-    const int top = expose.y / scale;
-    const int right = (expose.x + expose.width + scale - 1) / scale;
-    const int bottom = (expose.y + expose.height + scale - 1) / scale;
+    // The exposed window pixels, widened to whole frame pixels; the margin, where the window
+    // has one, painted again whole (a few plain rectangles).
+    const int scale = layout_.scale;
+    const int left = floorDiv(expose.x - layout_.x, scale);
+    const int top = floorDiv(expose.y - layout_.y, scale);
+    const int right = floorDiv(expose.x + expose.width - layout_.x + scale - 1, scale);
+    const int bottom = floorDiv(expose.y + expose.height - layout_.y + scale - 1, scale);
+    presenter_->paintMargins();
     presenter_->present(frame, {DeviceRect{left, top, right - left, bottom - top}});
 }
 
@@ -317,6 +431,23 @@ void X11WindowBackend::handle(const xcb_generic_event_t& event, const Surface& f
                  focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED) &&
                 !hasFocus()) {
                 pointer_.mouseTakenAway(input);
+                reportFocus(false, input);
+            }
+            break;
+        }
+        case XCB_FOCUS_IN: {
+            const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&>(event);
+            if (focus.detail != XCB_NOTIFY_DETAIL_INFERIOR &&
+                (focus.mode == XCB_NOTIFY_MODE_NORMAL ||
+                 focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED)) {
+                reportFocus(true, input);
+            }
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            if (configure.window == window_) {
+                resized(frame, configure.width, configure.height);
             }
             break;
         }
@@ -366,6 +497,14 @@ bool X11WindowBackend::hasFocus() const {
     const XcbPointer<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(
         connection_.get(), xcb_get_input_focus(connection_.get()), nullptr));
     return reply != nullptr && reply->focus == window_;
+}
+
+void X11WindowBackend::reportFocus(bool focused, std::vector<PointerInput>& input) {
+    if (focused != focusReported_) {
+        focusReported_ = focused;
+        input.push_back(
+            {focused ? PointerInput::Kind::FocusGained : PointerInput::Kind::FocusLost, 0, 0});
+    }
 }
 
 void X11WindowBackend::raiseProtocolError(const xcb_generic_error_t& error) const {

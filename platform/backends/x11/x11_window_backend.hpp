@@ -22,7 +22,13 @@ namespace tev {
 // - The window is created unmapped, with its properties for the window manager (title,
 //   class, process, fixed size, the close protocol), and mapped once its first frame is
 //   drawn. It has no background: the server never clears it, so it never shows empty, and an
-//   expose is answered from the last frame.
+//   expose is answered from the last frame. Its place and scale count the window manager's
+//   frame (_NET_FRAME_EXTENTS, asked for before the window shows), so that the title bar and
+//   borders fit on the screen too.
+// - Whatever size the desktop imposes (fullscreen, maximised, tiled), the window shows the
+//   whole frame at the largest whole scale that fits, centred, on a plain margin; pointer
+//   input over the margin is ignored, except during a drag.
+// - The window's keyboard focus going and coming is reported (FocusLost, FocusGained).
 // - Waiting for input blocks in poll() on the connection: an idle program uses no processor
 //   time. Everything already waiting is read in one batch, so consecutive pointer motions
 //   merge into the latest.
@@ -47,6 +53,14 @@ class X11WindowBackend : public Backend {
   private:
     void checkPixelFormat() const;
     void createWindow(const std::string& title);
+    void setSizeHints();
+    // Asks a window manager that offers it how large its frame around the window will be, and
+    // waits a short bounded time for the answer; all zero when none comes.
+    FrameExtents requestFrameExtents();
+    // The window manager's frame counted: the window moves and takes the scale that fits.
+    void placeWithFrame(const FrameExtents& extents, std::optional<int> requestedScale);
+    // The window has a new size: the frame is laid out in it and shown whole again.
+    void resized(const Surface& frame, int width, int height);
     void handle(const xcb_generic_event_t& event, const Surface& frame,
                 std::vector<PointerInput>& input);
     void showExposed(const Surface& frame, const xcb_expose_event_t& expose);
@@ -54,6 +68,8 @@ class X11WindowBackend : public Backend {
     bool viewable() const;
     // Whether the keyboard focus is on the window now.
     bool hasFocus() const;
+    // Reports the window's keyboard focus, when it changed since last reported.
+    void reportFocus(bool focused, std::vector<PointerInput>& input);
     [[noreturn]] void raiseProtocolError(const xcb_generic_error_t& error) const;
 
     X11Connection connection_;
@@ -67,6 +83,9 @@ class X11WindowBackend : public Backend {
     // Where the last pointer event happened, in window pixels.
     std::optional<std::pair<int, int>> lastPointer_;
     bool shown_ = false;
+    // The keyboard focus as last reported to the platform, which starts out assuming it.
+    bool focusReported_ = true;
+    FrameLayout layout_;
 };
 
 }  // namespace tev

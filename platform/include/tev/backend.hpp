@@ -24,11 +24,22 @@ class DisplayError : public std::runtime_error {
 // What the user did, as a backend reports it: pointer actions at device pixels of the
 // unscaled window (top-left origin, may lie outside the window while the mouse is captured),
 // the close request, and the system taking the mouse away in the middle of a drag; a key
-// pressed (by its meaning, whatever the keyboard's layout) with the modifiers held; and
-// notches of the mouse wheel turned with the pointer at (x, y). A backend only translates the
+// pressed (by its meaning, whatever the keyboard's layout) with the modifiers held;
+// notches of the mouse wheel turned with the pointer at (x, y); and the window losing or
+// regaining the keyboard focus of the desktop. A backend only translates the
 // system's reports into these values; what they do is the platform's.
 struct PointerInput {
-    enum class Kind { Press, Move, Release, Close, CaptureLost, Key, Wheel };
+    enum class Kind {
+        Press,
+        Move,
+        Release,
+        Close,
+        CaptureLost,
+        Key,
+        Wheel,
+        FocusLost,
+        FocusGained
+    };
     Kind kind = Kind::Move;
     int x = 0;
     int y = 0;
