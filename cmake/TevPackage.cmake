@@ -5,8 +5,8 @@
 #
 # `cmake --install` puts the libraries in lib/ (shared, or static with BUILD_SHARED_LIBS=OFF),
 # every public header in include/tevslider/tev/ (included as <tev/...>: <tev/tevslid.hpp>,
-# <tev/offscreen.hpp>, <tev/run_application.hpp>, the test kit's <tev/testing.hpp>, ...), the CMake package in
-# lib/cmake/tevslider/ and pkg-config files in lib/pkgconfig/. The platform's internal headers
+# <tev/offscreen.hpp>, <tev/run_application.hpp>, the test kit's <tev/testing.hpp>, ...), the
+# CMake package in lib/cmake/tevslider/ and pkg-config files in lib/pkgconfig/. The platform's internal headers
 # stay in its source tree. The headers of the 0.1.0 layout ("tevslid.hpp",
 # "offscreen_backend.hpp", "replay_script.hpp", "run_application.hpp") are installed as
 # forwarding headers with a deprecation note, for the 0.1 releases. The bitmap resources and the console font are compiled into tevplatform,
