@@ -11,24 +11,31 @@ DevicePixel devicePixelOf(const Window& window, PositionPair pos) {
             area.y + area.height - 1 - toPixel(pos.y, "devicePixelOf")};
 }
 
-TestApp::TestApp(std::string title) {
-    auto backend = std::make_unique<OffscreenBackend>();
-    backend_ = backend.get();
-    app_ = std::make_unique<Application>(std::move(title), std::move(backend));
+namespace {
+
+std::unique_ptr<Application> offscreenApplication(std::string title, OffscreenBackend*& backend) {
+    auto made = std::make_unique<OffscreenBackend>();
+    backend = made.get();
+    return std::make_unique<Application>(std::move(title), std::move(made));
 }
+
+}  // namespace
+
+TestApp::TestApp(std::string title)
+    : backend_(nullptr), app_(offscreenApplication(std::move(title), backend_)), driver_(*app_) {}
 
 TestApp::~TestApp() = default;
 
 void TestApp::press(int x, int y) {
-    app_->pushInput({PointerInput::Kind::Press, x, y});
+    driver_.pushInput({PointerInput::Kind::Press, x, y});
 }
 
 void TestApp::move(int x, int y) {
-    app_->pushInput({PointerInput::Kind::Move, x, y});
+    driver_.pushInput({PointerInput::Kind::Move, x, y});
 }
 
 void TestApp::release(int x, int y) {
-    app_->pushInput({PointerInput::Kind::Release, x, y});
+    driver_.pushInput({PointerInput::Kind::Release, x, y});
 }
 
 void TestApp::click(int x, int y) {
@@ -37,7 +44,7 @@ void TestApp::click(int x, int y) {
 }
 
 void TestApp::wheel(int x, int y, int right, int up) {
-    app_->pushInput(PointerInput::wheel(x, y, right, up));
+    driver_.pushInput(PointerInput::wheel(x, y, right, up));
 }
 
 void TestApp::press(const Window& control, PositionPair pos) {
@@ -66,11 +73,11 @@ void TestApp::wheel(const Window& control, PositionPair pos, int right, int up) 
 }
 
 void TestApp::key(Key key, KeyModifiers modifiers) {
-    app_->pushInput(PointerInput::keyPress(key, modifiers));
+    driver_.pushInput(PointerInput::keyPress(key, modifiers));
 }
 
 void TestApp::requestClose() {
-    app_->pushInput({PointerInput::Kind::Close, 0, 0});
+    driver_.pushInput({PointerInput::Kind::Close, 0, 0});
 }
 
 EventCode TestApp::dispatchOne() {
@@ -101,8 +108,8 @@ bool TestApp::dispatchUntil(EventCode wanted) {
 }
 
 const Surface& TestApp::paint() {
-    app_->repaint();
-    return app_->frame();
+    driver_.repaint();
+    return driver_.frame();
 }
 
 Rgb TestApp::pixel(int x, int y) {

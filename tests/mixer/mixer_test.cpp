@@ -10,6 +10,7 @@
 #include "slidrgb.hpp"
 #include "support/golden.hpp"
 #include "tev/application.hpp"
+#include "tev/application_driver.hpp"
 #include "tev/offscreen.hpp"
 #include "tev/run_application.hpp"
 #include "tev/tev_crt.hpp"
@@ -100,8 +101,9 @@ class MixerTest : public ::testing::Test {
         Scroll();
         DevPos(22, 10);
         DevOut("R/G/B" + Str(red) + Str(green) + Str(blue));
-        app->repaint();
-        return pixels(app->frame(), kTextLine);
+        ApplicationDriver driver(*app);
+        driver.repaint();
+        return pixels(driver.frame(), kTextLine);
     }
     // Device x of a thumb's left column on a tick of a 100-pixel slider at window x 100.
     static int thumbAt(int tick) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tev/application.hpp"
+#include "tev/application_driver.hpp"
 #include "tev/color.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/geometry.hpp"
@@ -57,6 +58,9 @@ class TestApp {
     TestApp& operator=(const TestApp&) = delete;
 
     Application& app() { return *app_; }
+    // Damage, a paint pass run at once, the frame, the input queue: the application driven
+    // from outside its event loop.
+    ApplicationDriver& driver() { return driver_; }
     OffscreenBackend& backend() { return *backend_; }
     TevCrt& window() { return app_->appWindow(); }
 
@@ -100,6 +104,7 @@ class TestApp {
   private:
     OffscreenBackend* backend_;
     std::unique_ptr<Application> app_;
+    ApplicationDriver driver_;
 };
 
 // The event loop of a program: fetches and dispatches until the close request has been
