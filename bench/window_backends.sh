@@ -5,12 +5,13 @@
 # libraries mapped, and the processor time of two idle seconds. Processor times come from
 # /proc/PID/schedstat (nanoseconds on the processor).
 #   bench/window_backends.sh [MIXER] [RUNS]
+# DEPTH=16 (or 15, 30) runs it on a screen of that many bits a pixel instead of 24.
 set -euo pipefail
 mixer=${1:-build/release/tevutil/tevslider/slidrgb}
 runs=${2:-3}
 motions=1000
 
-exec 3< <(exec Xvfb -displayfd 4 -screen 0 1920x1200x24 -nolisten tcp -noreset 4>&1 2>/dev/null)
+exec 3< <(exec Xvfb -displayfd 4 -screen 0 "1920x1200x${DEPTH:-24}" -nolisten tcp -noreset 4>&1 2>/dev/null)
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
 read -r -t 20 number <&3

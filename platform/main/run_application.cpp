@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "close_signals.hpp"
 #include "tev/application.hpp"
 #include "tev/application_driver.hpp"
 #include "tev/offscreen.hpp"
@@ -286,6 +287,7 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
     const std::string name = programName(argc > 0 ? argv[0] : nullptr);
     reportedProgramName() = name;
     std::set_terminate(reportUnhandled);
+    const CloseSignals closeSignals;
     std::unique_ptr<Backend> backend;
     Options options;
     try {
@@ -300,6 +302,7 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
             checkScreenshotPath(*options.screenshot);
         }
         backend = makeBackend(options, name);
+        backend->watchCloseRequests(closeSignals.descriptor());
     } catch (const UsageError& e) {
         std::cerr << name << ": " << e.what() << " (see --help)\n";
         return 2;
@@ -333,6 +336,10 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
         application.onCloseRequest(takeScreenshot);
         mainProcedure();
         takeScreenshot();
+        // Closed on a signal's request: the status says which, as shells expect.
+        if (const int signal = closeSignals.received(); signal != 0) {
+            return 128 + signal;
+        }
         // Offscreen, with no input and no screenshot, a program ends at once and shows nothing:
         // whoever ran it is told why, and what to give it.
         if (options.platform == "offscreen" && !options.replay && !options.screenshot) {

@@ -91,7 +91,7 @@ std::vector<std::string> onPlatformUnderTest(std::vector<std::string> arguments)
 
 Desktop::Desktop(ScreenSize screen, const std::vector<std::string>& serverArguments)
     : server_(std::make_unique<XvfbServer>(screen.width, screen.height, testFileName(".xvfb.log"),
-                                           serverArguments)),
+                                           serverArguments, XvfbOptions{screen.depth, false})),
       client_(std::make_unique<XClient>(server_->display())) {}
 
 Desktop::~Desktop() {

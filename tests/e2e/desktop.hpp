@@ -37,6 +37,8 @@ std::vector<std::string> onPlatformUnderTest(std::vector<std::string> arguments)
 struct ScreenSize {
     int width = 1920;
     int height = 1200;
+    // Bits a pixel: 24, or 8, 15, 16, 30.
+    int depth = 24;
 };
 
 // A desktop for one test: an X server of its own (no window manager), the test's connection

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,13 +57,19 @@ TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithStatusTwo) {
     EXPECT_NE(mixer.errors().find("--platform offscreen"), std::string::npos) << mixer.errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoDisplayTest,
-                         ::testing::Values(NoDisplayCase{"DisplayNotSet", {}},
-                                           NoDisplayCase{"NoServerOnDisplay",
-                                                         {"DISPLAY=" + unusedDisplay()}}),
-                         [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoDisplayTest,
+    ::testing::Values(NoDisplayCase{"DisplayNotSet", {}},
+                      NoDisplayCase{"NoServerOnDisplay", {"DISPLAY=" + unusedDisplay()}},
+                      // libwayland says its own line about these; the
+                      // program's one line holds the reason instead.
+                      NoDisplayCase{"WaylandWithoutRuntimeDir",
+                                    {"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR="}},
+                      NoDisplayCase{"WaylandWithARelativeRuntimeDir",
+                                    {"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR=run/user"}}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // An X authority file with one key, in the file's format: each field a 2-byte big-endian
 // length (the family a number) and its bytes.
@@ -108,6 +116,38 @@ TEST(NoDisplay, AServerThatRefusesTheConnectionGivesOneLineAndStatusTwo) {
     EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
     EXPECT_NE(mixer.errors().find("cannot open"), std::string::npos) << mixer.errors();
     EXPECT_NE(mixer.errors().find("--platform offscreen"), std::string::npos) << mixer.errors();
+}
+
+// A screen number in DISPLAY that names no screen of the server: one line, status 2, on both
+// backends (the display library takes a negative one for the first screen, or fails inside
+// its own start-up, where the line once went unseen).
+TEST(NoDisplay, AScreenNumberThatNamesNoScreenGivesOneLineAndStatusTwo) {
+    XvfbServer server(640, 480, testFileName(".xvfb.log"));
+    for (const char* screen : {".-1", ".7"}) {
+        SCOPED_TRACE(screen);
+        ChildProcess mixer(onPlatformUnderTest({kMixer}),
+                           programEnvironment({"DISPLAY=" + server.display() + screen}));
+        EXPECT_EQ(mixer.waitForExit(seconds(20)), 2) << mixer.errors();
+        EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
+        EXPECT_NE(mixer.errors().find("cannot open"), std::string::npos) << mixer.errors();
+    }
+}
+
+// The X server ends at moments spread over the program's start-up, while the display library
+// may be in the middle of connecting: whatever the moment, one line and status 2.
+TEST(DisplayLoss, ServerEndingDuringStartUpGivesOneLineAndStatusTwo) {
+    for (int delay = 0; delay <= 80; delay += 10) {
+        SCOPED_TRACE("server killed " + std::to_string(delay) + " ms after the start");
+        XvfbServer server(640, 480, testFileName(".xvfb.log"));
+        ChildProcess mixer(onPlatformUnderTest({kMixer}),
+                           programEnvironment({"DISPLAY=" + server.display()}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        server.kill();
+        const std::optional<int> status = mixer.waitForExit(seconds(20));
+        ASSERT_TRUE(status) << "still running";
+        EXPECT_EQ(*status, 2) << mixer.errors();
+        EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
+    }
 }
 
 // The X server ends (crashes) while the program waits, and in the middle of a drag, when the
@@ -162,6 +202,60 @@ TEST(DisplayLoss, AWindowDestroyedOrKilledByAnotherClientGivesOneLineAndStatusTw
         EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
         EXPECT_NE(mixer.errors().find(c.says), std::string::npos) << mixer.errors();
         EXPECT_EQ(mixer.errors().find("X server ended"), std::string::npos) << mixer.errors();
+    }
+}
+
+// The reason for a lost connection, where the X server resets when its last client leaves (as
+// a desktop's server does): another client kills the program's connection and leaves, and the
+// server resets at once; or the server is asked to end. The program tells the two apart
+// without an X connection of its own, which would make such a server reset once more.
+TEST(DisplayLoss, TellsAClosedConnectionFromAServerThatEnded) {
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        XvfbServer server(640, 480, testFileName(".xvfb.log"), {}, {24, true});
+        ChildProcess killed(onPlatformUnderTest({kMixer}),
+                            programEnvironment({"DISPLAY=" + server.display()}));
+        {
+            XClient other(server.display());
+            std::optional<XWindowId> id;
+            const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+            while (!(id = other.findWindow("slidrgb")) && killed.running() &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ASSERT_TRUE(id) << killed.errors();
+            other.killClientOf(*id);
+        }
+        EXPECT_EQ(killed.waitForExit(seconds(10)), 2) << killed.errors();
+        EXPECT_EQ(lineCount(killed.errors()), 1) << killed.errors();
+        EXPECT_NE(killed.errors().find("closed the connection"), std::string::npos)
+            << killed.errors();
+
+        std::unique_ptr<ChildProcess> ended;
+        {
+            // The server may still be resetting from the run before: the test connects (again
+            // and again) before the program does, so the program finds it ready.
+            std::unique_ptr<XClient> other;
+            const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+            while (!other && std::chrono::steady_clock::now() < deadline) {
+                try {
+                    other = std::make_unique<XClient>(server.display());
+                } catch (const std::runtime_error&) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
+            ASSERT_TRUE(other) << "the server did not come back after its reset";
+            ended = std::make_unique<ChildProcess>(
+                onPlatformUnderTest({kMixer}), programEnvironment({"DISPLAY=" + server.display()}));
+            while (!other->findWindow("slidrgb") && ended->running() &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        server.terminate();
+        EXPECT_EQ(ended->waitForExit(seconds(10)), 2) << ended->errors();
+        EXPECT_EQ(lineCount(ended->errors()), 1) << ended->errors();
+        EXPECT_NE(ended->errors().find("the X server ended"), std::string::npos) << ended->errors();
     }
 }
 

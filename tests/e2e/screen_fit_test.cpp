@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop.hpp"
@@ -96,6 +97,18 @@ const ScreenFitCase kCases[] = {
      184,
      false,
      true},
+    // A work area whose figures wrap around in 32-bit arithmetic (x + width is negative there):
+    // any client may set it; the window still opens centred on the screen.
+    {"HostileWorkAreaThatWrapsAround",
+     {1024, 768},
+     ScreenRect{2147483000, 0, 2147483000, 768},
+     "",
+     {},
+     {},
+     1,
+     192,
+     184,
+     false},
 };
 
 // The mixer's first frame from the offscreen backend, at `scale`.
@@ -149,6 +162,50 @@ TEST_P(ScreenFitTest, OpensWhollyInTheWorkAreaAtTheScaleThatFits) {
     } else {
         EXPECT_EQ(mixer.errors(), "");
     }
+}
+
+// A screen smaller than the window even at scale 1: the window keeps its top-left corner (and
+// with it the title bar) on the screen, and one line says that part of it lies off the screen.
+TEST(ScreenFit, AScreenSmallerThanTheWindowGetsItsCornerAndANote) {
+    Desktop desktop(ScreenSize{320, 200});
+    ChildProcess& mixer = desktop.start({kMixer});
+    const std::optional<XWindowId> id = desktop.waitForWindow(mixer, "slidrgb");
+    ASSERT_TRUE(id) << mixer.errors();
+    ProgramWindow window(desktop.x(), *id, 1);
+    EXPECT_EQ(window.placement().x, 0);
+    EXPECT_EQ(window.placement().y, 0);
+    EXPECT_EQ(window.placement().width, 640);
+    desktop.x().requestClose(*id);
+    EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
+    EXPECT_NE(mixer.errors().find("smaller than the window"), std::string::npos) << mixer.errors();
+    EXPECT_EQ(std::count(mixer.errors().begin(), mixer.errors().end(), '\n'), 1) << mixer.errors();
+}
+
+// DISPLAY names the second screen of a server with two: the window opens there, centred in
+// that screen and showing the start frame, and nothing opens on the first.
+TEST(ScreenFit, OpensOnTheScreenThatDisplayNames) {
+    const std::unique_ptr<Surface> expected = offscreenStartFrame(1);
+    ASSERT_NE(expected, nullptr);
+    XvfbServer server(1024, 768, testFileName(".xvfb.log"), {"-screen", "1", "800x600x24"});
+    ChildProcess mixer(onPlatformUnderTest({kMixer}),
+                       programEnvironment({"DISPLAY=" + server.display() + ".1"}));
+    XClient second(server.display() + ".1");
+    XClient first(server.display() + ".0");
+    std::optional<XWindowId> id;
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    while (!(id = second.findWindow("slidrgb")) && !first.findWindow("slidrgb") &&
+           mixer.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(id) << "not on the second screen; on the first: "
+                    << first.findWindow("slidrgb").has_value() << "; " << mixer.errors();
+    EXPECT_FALSE(first.findWindow("slidrgb"));
+    ProgramWindow window(second, *id, 1);
+    EXPECT_EQ(window.placement().x, 80);
+    EXPECT_EQ(window.placement().y, 100);
+    EXPECT_TRUE(window.waitUntilShows(*expected, "second-screen"));
+    second.requestClose(*id);
+    EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenFitTest, ::testing::ValuesIn(kCases),

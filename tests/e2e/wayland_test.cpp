@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -308,6 +309,42 @@ TEST(WaylandWindow, UnderAKioskShellShowsTheWholeFrameCentredOnOnePlainColor) {
         << "the click on the blue track did not show (see " << testFileName(".clicked.png") << ")";
 
     mixer.signal(SIGTERM);
+}
+
+// SIGTERM asks the Wayland window to close, as its close button does: the screenshot is
+// written and the status is 128 + the signal. SDL's wait on the compositor is woken for it.
+TEST(WaylandWindow, ASignalClosesItLikeItsCloseButton) {
+    SKIP_WITHOUT_WESTON();
+    const std::vector<std::unique_ptr<Surface>> expected = offscreenStartAndClick(140, 280);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    Desktop desktop(ScreenSize{1280, 900});
+    WestonCompositor weston(
+        {"--backend=x11-backend.so", "--use-pixman", "--width=1000", "--height=700"},
+        {"DISPLAY=" + desktop.display()}, testFileName(".weston.log"));
+    std::vector<std::string> environment = weston.clientEnvironment();
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment.push_back(
+        "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
+        "detect_leaks=0");
+    const std::string screenshot = testFileName(".end.png");
+    std::filesystem::remove(screenshot);
+    ChildProcess mixer({kMixer, "--screenshot", screenshot}, programEnvironment(environment));
+    std::optional<ScreenRect> frame;
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    while (!frame && mixer.running() && std::chrono::steady_clock::now() < deadline) {
+        frame = find(desktop.x().capture({0, 0, 1000, 700}), *expected[0]);
+        if (!frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ASSERT_TRUE(frame) << "the mixer's window did not show; stderr: " << mixer.errors();
+
+    mixer.signal(SIGTERM);
+    EXPECT_EQ(mixer.waitForExit(seconds(10)), 128 + SIGTERM) << mixer.errors();
+    EXPECT_FALSE(mixer.endingSignal());
+    const std::unique_ptr<Surface> shown = testing::loadPng(screenshot);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width(), 640);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -141,6 +142,29 @@ void XClient::typeKey(const std::string& keysymName, bool shift, bool control) {
     sync();
 }
 
+void XClient::giveSymbolAKeyOfItsOwn(const std::string& keysymName) {
+    KeySym symbol = XStringToKeysym(keysymName.c_str());
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    int perKey = 0;
+    KeySym* table =
+        XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perKey);
+    int free = 0;
+    for (int code = last; code >= first && free == 0 && table != nullptr; --code) {
+        const KeySym* symbols = table + static_cast<std::ptrdiff_t>(code - first) * perKey;
+        if (std::all_of(symbols, symbols + perKey, [](KeySym s) { return s == NoSymbol; })) {
+            free = code;
+        }
+    }
+    XFree(table);
+    if (free == 0) {
+        throw std::runtime_error("the X server has no free key for " + keysymName);
+    }
+    XChangeKeyboardMapping(display_, free, 1, &symbol, 1);
+    sync();
+}
+
 void XClient::clickButton(unsigned int button) {
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
@@ -168,14 +192,15 @@ Screenshot XClient::capture(const ScreenRect& area) {
     for (int y = 0; y < area.height; ++y) {
         for (int x = 0; x < area.width; ++x) {
             const unsigned long pixel = XGetPixel(image.get(), x, y);
-            // The server's visual is 24-bit TrueColor; its masks place each channel.
+            // The server's visual is TrueColor; its masks place each channel, of 5 to 10 bits,
+            // which is brought to 8 bits (the largest value to 255).
             auto channel = [&](unsigned long mask) {
                 unsigned long value = pixel & mask;
                 while (mask != 0 && (mask & 1) == 0) {
                     mask >>= 1;
                     value >>= 1;
                 }
-                return static_cast<std::uint32_t>(value & 0xFF);
+                return mask == 0 ? 0u : static_cast<std::uint32_t>((value * 255 + mask / 2) / mask);
             };
             shot.pixels.push_back(channel(image->red_mask) << 16 | channel(image->green_mask) << 8 |
                                   channel(image->blue_mask));

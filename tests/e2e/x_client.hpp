@@ -63,6 +63,9 @@ class XClient {
     // A key pressed and released, by its key symbol's name ("Right", "Page_Down",
     // "ISO_Left_Tab", "q"), with Shift or Control held around it, as a keyboard sends it.
     void typeKey(const std::string& keysymName, bool shift, bool control);
+    // Puts the symbol alone on a key that had none, as a keyboard mapping with a key of its
+    // own for it does; typeKey then types that key.
+    void giveSymbolAKeyOfItsOwn(const std::string& keysymName);
     // One notch of the wheel: buttons 4 and 5 turn it up and down, 6 and 7 left and right.
     void clickButton(unsigned int button);
     // Gives a window the keyboard focus, as a window manager does when it is clicked.

@@ -34,16 +34,20 @@ class Descriptor {
 }  // namespace
 
 XvfbServer::XvfbServer(int width, int height, const std::string& logFile,
-                       const std::vector<std::string>& extraArguments) {
+                       const std::vector<std::string>& extraArguments, XvfbOptions options) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe for Xvfb's display number failed");
     }
     Descriptor readEnd(ends[0]);
     Descriptor writeEnd(ends[1]);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> arguments{"Xvfb", "-displayfd", "3",   "-screen", "0",
-                                       screen, "-nolisten",  "tcp", "-noreset"};
+    const std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(options.depth);
+    std::vector<std::string> arguments{"Xvfb", "-displayfd", "3",         "-screen",
+                                       "0",    screen,       "-nolisten", "tcp"};
+    if (!options.resetsWhenLastClientLeaves) {
+        arguments.push_back("-noreset");
+    }
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     process_ = std::make_unique<ChildProcess>(arguments, std::vector<std::string>{}, logFile,
                                               writeEnd.get());
@@ -77,6 +81,11 @@ XvfbServer::~XvfbServer() {
         process_->signal(SIGTERM);
         process_->waitForExit(std::chrono::seconds(5));
     }
+}
+
+void XvfbServer::terminate() {
+    process_->signal(SIGTERM);
+    process_->waitForExit(std::chrono::seconds(5));
 }
 
 void XvfbServer::kill() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,7 @@ TEST(XftDpi, IsReadFromTheResourceDatabase) {
     for (const Case& c : cases) {
         EXPECT_EQ(xftDpiFromResources(c.resources), c.dpi) << c.resources;
     }
+    EXPECT_GT(xftDpiFromResources("Xft.dpi:\t1e999\n").value_or(0), 1e300);
 }
 
 TEST(DesktopScale, TakesTheEnvironmentFirstThenTheDpiInWholeSteps) {
@@ -53,6 +55,17 @@ TEST(DesktopScale, TakesTheEnvironmentFirstThenTheDpiInWholeSteps) {
         {"QT_SCALE_FACTOR", {{}, {}, "2.0"}, 2},
         {"QT_SCALE_FACTOR after GDK_SCALE", {{}, "3", "2"}, 3},
         {"no more than 8", {{}, "12", {}}, 8},
+        // Figures from outside, far out of range: never a wrapped number, never below 1.
+        {"GDK_SCALE beyond any whole number", {{}, "99999999999999999999999", {}}, 8},
+        {"GDK_SCALE negative is ignored", {192.0, "-2", {}}, 2},
+        {"GDK_SCALE most negative is ignored", {{}, "-2147483648", {}}, 1},
+        {"QT_SCALE_FACTOR beyond any number", {{}, {}, "1e400"}, 8},
+        {"QT_SCALE_FACTOR too small for any number", {{}, {}, "1e-400"}, 1},
+        {"QT_SCALE_FACTOR negative is ignored", {{}, {}, "-3"}, 1},
+        {"QT_SCALE_FACTOR not a number is ignored", {{}, {}, "nan"}, 1},
+        {"QT_SCALE_FACTOR infinite is ignored", {{}, {}, "inf"}, 1},
+        {"a huge dpi", {1e300, {}, {}}, 8},
+        {"the largest dpi", {1.7976931348623157e308, {}, {}}, 8},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(desktopScale(c.settings), c.scale) << c.name;
@@ -92,11 +105,24 @@ TEST(PlaceWindow, FitsTheWorkAreaAndSaysSoOnlyForAnExplicitScale) {
          {0, 0, 1920, 1200},
          {640, 400, 640, 400},
          false},
-        {"a screen smaller than the window keeps its corner on it",
+        {"a screen smaller than the window keeps its corner on it, and says so",
          std::nullopt,
          1,
          {10, 20, 600, 300},
          {10, 20, 640, 400},
+         true},
+        {"a 320x200 screen", 2, 1, {0, 0, 320, 200}, {0, 0, 640, 400}, true},
+        {"a work area as large as numbers go",
+         std::nullopt,
+         1,
+         {0, 0, 2147483647, 2147483647},
+         {1073741503, 1073741623, 640, 400},
+         false},
+        {"a scale from outside beyond any screen",
+         std::nullopt,
+         2147483647,
+         {0, 0, 1920, 1200},
+         {0, 0, 1920, 1200},
          false},
     };
     for (const Case& c : cases) {
@@ -186,6 +212,39 @@ TEST(PlaceWindow, CountsTheWindowManagersFrame) {
         EXPECT_EQ(placement.area, c.area) << c.name;
         EXPECT_EQ(placement.outer, c.outer) << c.name;
         EXPECT_EQ(!placement.note.empty(), c.note) << c.name << ": " << placement.note;
+    }
+}
+
+// The work area as the X server hands it over (32-bit figures, from whichever client set it),
+// checked against the screen in arithmetic that cannot wrap: the window then lands on the
+// screen, whatever the figures.
+TEST(WorkAreaOnScreen, KeepsAWorkAreaOnTheScreenAndTakesTheScreenForAnyOther) {
+    const ScreenArea screen{0, 0, 1024, 768};
+    struct Case {
+        const char* name;
+        std::int64_t x, y, width, height;
+        ScreenArea expected;
+    };
+    const Case cases[] = {
+        {"a panel at the top", 0, 24, 1024, 744, {0, 24, 1024, 744}},
+        {"the whole screen", 0, 0, 1024, 768, {0, 0, 1024, 768}},
+        {"wider than the screen", 0, 0, 1025, 768, screen},
+        {"empty", 0, 0, 0, 768, screen},
+        {"off to the right", 1000, 0, 100, 768, screen},
+        // x + width wraps around in 32 bits, to a small negative number.
+        {"hostile: x and width near the top of 32 bits", 2147483000, 0, 2147483000, 768, screen},
+        {"hostile: the largest unsigned figures", 4294967295, 4294967295, 4294967295, 4294967295,
+         screen},
+        {"hostile: width that wraps with a small x", 100, 0, 4294967295, 768, screen},
+    };
+    for (const Case& c : cases) {
+        const ScreenArea area = workAreaOnScreen(c.x, c.y, c.width, c.height, screen);
+        EXPECT_EQ(area, c.expected) << c.name;
+        const WindowPlacement placement = placeWindow(640, 400, std::nullopt, 1, area);
+        EXPECT_GE(placement.area.x, 0) << c.name;
+        EXPECT_GE(placement.area.y, 0) << c.name;
+        EXPECT_LE(placement.area.x + placement.area.width, screen.width) << c.name;
+        EXPECT_LE(placement.area.y + placement.area.height, screen.height) << c.name;
     }
 }
 

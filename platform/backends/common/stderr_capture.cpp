@@ -2,13 +2,28 @@
 
 #include <unistd.h>
 
+#include <atomic>
+
 namespace tev {
+
+namespace {
+
+// The descriptor that holds the program's stderr while a capture is active, else -1.
+std::atomic<int> gSavedStderr{-1};
+
+}  // namespace
+
+int StderrCapture::realStderr() {
+    const int saved = gSavedStderr.load();
+    return saved >= 0 ? saved : STDERR_FILENO;
+}
 
 StderrCapture::StderrCapture() : file_(std::tmpfile()) {
     std::fflush(stderr);
     if (file_ != nullptr) {
         saved_ = ::dup(STDERR_FILENO);
         if (saved_ >= 0) {
+            gSavedStderr.store(saved_);
             ::dup2(::fileno(file_), STDERR_FILENO);
         }
     }
@@ -25,6 +40,7 @@ void StderrCapture::restore() {
     if (saved_ >= 0) {
         std::fflush(stderr);
         ::dup2(saved_, STDERR_FILENO);
+        gSavedStderr.store(-1);
         ::close(saved_);
         saved_ = -1;
     }

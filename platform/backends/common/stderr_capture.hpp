@@ -19,6 +19,12 @@ class StderrCapture {
     // Puts stderr back and answers what was written meanwhile, line breaks made spaces.
     std::string restoreAndRead();
 
+    // Where the program's own stderr is now: the descriptor a capture keeps aside while it
+    // lives, else stderr itself. A handler that ends the program at once (and so never reads
+    // the capture back) writes its line here, or the line would be lost with the capture.
+    // Safe to call from any handler: it reads one number.
+    static int realStderr();
+
   private:
     void restore();
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace tev {
 
@@ -21,8 +22,17 @@ std::optional<double> parseNumber(std::string_view text) {
     }
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !(value > 0) ||
-        !std::isfinite(value)) {
+    if (end != text.data() + text.size() || text.starts_with('-')) {
+        return std::nullopt;
+    }
+    if (error == std::errc::result_out_of_range) {
+        // Beyond what a number holds: far too large is as large as a number gets (the scale
+        // stops at its largest anyway); far too small is nothing.
+        const bool tiny =
+            text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
+        return tiny ? std::nullopt : std::optional(std::numeric_limits<double>::max());
+    }
+    if (error != std::errc() || !(value > 0) || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;
@@ -69,8 +79,13 @@ int desktopScale(const DesktopScaleSettings& settings) {
         int value = 0;
         const std::string& text = *settings.gdkScale;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc() && end == text.data() + text.size() && value >= 1) {
-            return std::min(value, kLargestScale);
+        if (end == text.data() + text.size() && !text.starts_with("-")) {
+            if (error == std::errc::result_out_of_range) {
+                return kLargestScale;
+            }
+            if (error == std::errc() && value >= 1) {
+                return std::min(value, kLargestScale);
+            }
         }
     }
     if (settings.qtScaleFactor) {
@@ -84,6 +99,18 @@ int desktopScale(const DesktopScaleSettings& settings) {
     return 1;
 }
 
+ScreenArea workAreaOnScreen(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                            const ScreenArea& screen) {
+    // In 64 bits, so that no figure a server hands over can wrap around.
+    if (width <= 0 || height <= 0 || x < screen.x || y < screen.y ||
+        x + width > std::int64_t{screen.x} + screen.width ||
+        y + height > std::int64_t{screen.y} + screen.height) {
+        return screen;
+    }
+    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+            static_cast<int>(height)};
+}
+
 WindowPlacement placeWindow(int width, int height, std::optional<int> requestedScale,
                             int desktopScale, const ScreenArea& workArea,
                             const FrameExtents& frame) {
@@ -95,7 +122,7 @@ WindowPlacement placeWindow(int width, int height, std::optional<int> requestedS
     auto side = [&](int extent) { return frameFits ? positive(extent) : 0LL; };
     const long long frameWidth = side(frame.left) + side(frame.right);
     const long long frameHeight = side(frame.top) + side(frame.bottom);
-    const int wanted = std::max(1, requestedScale.value_or(desktopScale));
+    const int wanted = std::clamp(requestedScale.value_or(desktopScale), 1, kLargestScale);
     int fits = 1;
     while (fits < wanted &&
            static_cast<long long>(width) * (fits + 1) + frameWidth <= workArea.width &&
@@ -109,6 +136,11 @@ WindowPlacement placeWindow(int width, int height, std::optional<int> requestedS
                          " does not fit the screen's work area of " +
                          std::to_string(workArea.width) + "x" + std::to_string(workArea.height) +
                          ": the window opens at scale " + std::to_string(fits);
+    } else if (width > workArea.width || height > workArea.height) {
+        placement.note = "the screen's work area of " + std::to_string(workArea.width) + "x" +
+                         std::to_string(workArea.height) + " is smaller than the window (" +
+                         std::to_string(width) + "x" + std::to_string(height) +
+                         "): part of it lies off the screen";
     }
     const int scaledWidth = width * fits;
     const int scaledHeight = height * fits;

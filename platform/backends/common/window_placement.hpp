@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,13 @@ struct FrameExtents {
     friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
 };
 
+// The work area a desktop announces (the part of the screen its panels leave free), checked
+// against the whole `screen`: one that is empty or reaches off the screen is a mistake of the
+// desktop (or of whichever client set it), and the whole screen is used instead. Takes the
+// figures as the server hands them over, however large.
+ScreenArea workAreaOnScreen(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                            const ScreenArea& screen);
+
 // Where the application window opens and how much it is enlarged.
 struct WindowPlacement {
     int scale = 1;
@@ -57,8 +65,9 @@ struct WindowPlacement {
     // The client area with the window manager's frame around it: where a window manager
     // puts the frame's top-left corner for the position the program asks for.
     ScreenArea outer;
-    // When an explicit --scale had to be made smaller to fit: one line that says so (no
-    // program name, no newline); empty otherwise.
+    // When an explicit --scale had to be made smaller to fit, or the work area is smaller than
+    // the window even at scale 1: one line that says so (no program name, no newline); empty
+    // otherwise.
     std::string note;
 };
 

@@ -28,6 +28,19 @@ void OffscreenBackend::present(const Surface&, const Region& changed) {
 }
 
 void OffscreenBackend::waitForInput(const Surface& frame, std::vector<PointerInput>& input) {
+    // Asked from outside to close: between two actions, as a window backend would be between
+    // two of the user's. A drag under way ends first.
+    auto closeRequested = [&] {
+        if (!takeCloseRequest()) {
+            return false;
+        }
+        input.push_back({PointerInput::Kind::CaptureLost, 0, 0});
+        input.push_back({PointerInput::Kind::Close, 0, 0});
+        return true;
+    };
+    if (closeRequested()) {
+        return;
+    }
     // Frame actions ahead of the next input run now: everything before them has been handled
     // and painted.
     while (!steps_.empty() && steps_.front().type == Step::Type::FrameAction) {
@@ -35,6 +48,9 @@ void OffscreenBackend::waitForInput(const Surface& frame, std::vector<PointerInp
         FrameAction action = std::move(frameActions_.front());
         frameActions_.pop_front();
         action(frame);
+        if (closeRequested()) {
+            return;
+        }
     }
     // Then the inputs of one burst: up to the next pause or frame action.
     while (!steps_.empty() && steps_.front().type == Step::Type::Input &&

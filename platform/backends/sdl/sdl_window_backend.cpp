@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -91,6 +94,16 @@ SDL_Rect placed(const DeviceRect& rect, const FrameLayout& layout) {
             rect.width * layout.scale, rect.height * layout.scale};
 }
 
+// Whether DISPLAY names an X screen other than the first (":0.1").
+bool displayNamesALaterScreen() {
+    const char* name = std::getenv("DISPLAY");
+    const char* colon = name != nullptr ? std::strrchr(name, ':') : nullptr;
+    const char* dot = colon != nullptr ? std::strchr(colon, '.') : nullptr;
+    int screen = 0;
+    return dot != nullptr &&
+           std::from_chars(dot + 1, dot + std::strlen(dot), screen).ec == std::errc() && screen > 0;
+}
+
 }  // namespace
 
 // SDL's event filter: the backend decides what enters SDL's queue.
@@ -100,8 +113,8 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
     : scale_(requestedScale.value_or(1)),
       layout_(FrameLayout::exact(TevCrt::PixelWidth, TevCrt::PixelHeight, scale_)),
       pointer_(scale_) {
-    // Ctrl-C and SIGTERM end the program as they end any other; the window's close button is
-    // the way to ask it to close.
+    // SDL would turn SIGINT and SIGTERM into a quit event of its own; start-up makes them
+    // (and SIGHUP) close requests that every backend reports alike.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A press that gives the window the focus also acts: pressing on the knob of a window in
@@ -133,6 +146,12 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
     // through libdecor (its plugin draws them), where the compositor does not offer to draw
     // them; this is SDL's default, written here because without it the window has no frame.
     SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "1");
+    // With XRandR SDL lists the displays of every X screen, the first screen's first, and
+    // places a window by its position, which always finds one of the first screen's. Without
+    // it SDL shows only the screen that DISPLAY names, which is the one the user asked for.
+    if (displayNamesALaterScreen()) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+    }
     // Before SDL connects: SDL keeps the error handler it finds and puts it back when it
     // closes its connections, which is when a late error would arrive.
     installX11ErrorHandlers(title);
@@ -164,10 +183,13 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> 
     // --scale that does not fit is made smaller, and says so.
     int x = SDL_WINDOWPOS_CENTERED;
     int y = SDL_WINDOWPOS_CENTERED;
-    if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    SDL_Rect screen;
+    if (SDL_Rect usable;
+        SDL_GetDisplayBounds(0, &screen) == 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         const WindowPlacement placement =
             placeWindow(TevCrt::PixelWidth, TevCrt::PixelHeight, requestedScale, 1,
-                        {usable.x, usable.y, usable.w, usable.h});
+                        workAreaOnScreen(usable.x, usable.y, usable.w, usable.h,
+                                         {screen.x, screen.y, screen.w, screen.h}));
         if (!placement.note.empty()) {
             std::cerr << title << ": " << placement.note << std::endl;
         }
@@ -217,6 +239,7 @@ void SdlWindowBackend::describeToDesktop(const std::string& title) {
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
+    closeWatcher_.reset();
     SDL_SetEventFilter(nullptr, nullptr);
     SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -365,6 +388,9 @@ std::vector<SDL_Rect> SdlWindowBackend::drawIntoWindowSurface(
 }
 
 void SdlWindowBackend::waitForInput(const Surface& frame, std::vector<PointerInput>& input) {
+    if (closeWatcher_ == nullptr) {
+        closeWatcher_ = std::make_unique<SdlCloseWatcher>(closeRequestDescriptor());
+    }
     const std::size_t before = input.size();
     while (input.size() == before) {
         SDL_Event event;
@@ -431,6 +457,13 @@ bool SdlWindowBackend::admit(const SDL_Event& event) {
 
 void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
                               std::vector<PointerInput>& input) {
+    if (closeWatcher_->isCloseEvent(event)) {
+        if (takeCloseRequest()) {
+            pointer_.mouseTakenAway(input);
+            pointer_.closeRequested(input);
+        }
+        return;
+    }
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
@@ -446,7 +479,11 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
             // SDL counts notches up and to the right, as the platform does, unless the
             // system's setting turns them around. On X11 they are buttons 4 and 5 (up, down)
             // and 6 and 7 (left, right).
-            const int flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            const bool flipped = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+            // Turned around without wrapping: the most negative count has no opposite.
+            auto notches = [flipped](Sint32 count) {
+                return flipped ? -std::max(count, -std::numeric_limits<Sint32>::max()) : count;
+            };
 #if SDL_VERSION_ATLEAST(2, 26, 0)
             const int x = event.wheel.mouseX;
             const int y = event.wheel.mouseY;
@@ -455,7 +492,7 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
             int y = 0;
             SDL_GetMouseState(&x, &y);
 #endif
-            pointer_.wheel(x, y, flip * event.wheel.x, flip * event.wheel.y, input);
+            pointer_.wheel(x, y, notches(event.wheel.x), notches(event.wheel.y), input);
             break;
         }
         case SDL_KEYDOWN:

@@ -8,6 +8,7 @@
 
 #include "frame_layout.hpp"
 #include "pointer_translator.hpp"
+#include "sdl_close_watcher.hpp"
 #include "tev/backend.hpp"
 
 struct SDL_Window;
@@ -92,6 +93,8 @@ class SdlWindowBackend : public Backend {
         bool leftButtonHeld = false;
     };
     std::optional<DroppedMotion> droppedMotion_;
+    // Started with the first wait, once start-up has handed over the close requests.
+    std::unique_ptr<SdlCloseWatcher> closeWatcher_;
 };
 
 }  // namespace tev

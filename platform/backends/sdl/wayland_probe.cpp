@@ -3,9 +3,13 @@
 #include <wayland-client.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tev {
@@ -45,16 +49,60 @@ void registryGlobalRemove(void* /*data*/, wl_registry* /*registry*/, std::uint32
 
 const wl_registry_listener registryListener = {registryGlobal, registryGlobalRemove};
 
+// libwayland writes some reasons to stderr itself, on a line of its own. While the probe
+// connects they are kept here, for the program's one line; at other times they go to stderr
+// as libwayland would write them.
+bool gProbing = false;
+std::string gLibraryMessage;
+
+void onLibraryMessage(const char* format, va_list arguments) {
+    if (!gProbing) {
+        std::vfprintf(stderr, format, arguments);
+        return;
+    }
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    gLibraryMessage = text;
+    if (gLibraryMessage.starts_with("error: ")) {
+        gLibraryMessage.erase(0, 7);
+    }
+    while (!gLibraryMessage.empty() &&
+           (gLibraryMessage.back() == '\n' || gLibraryMessage.back() == '.')) {
+        gLibraryMessage.pop_back();
+    }
+}
+
+// The socket's name, when WAYLAND_DISPLAY is not a path, is looked up in XDG_RUNTIME_DIR,
+// which must then be a full path.
+bool socketNameNeedsRuntimeDir() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    return (display == nullptr || display[0] != '/') &&
+           (runtimeDir == nullptr || runtimeDir[0] != '/');
+}
+
 }  // namespace
 
 std::optional<std::string> waylandUnusableReason() {
+    if (socketNameNeedsRuntimeDir()) {
+        return std::string(
+            "XDG_RUNTIME_DIR is not set to a folder's full path, so the Wayland compositor's "
+            "socket cannot be found");
+    }
+    wl_log_set_handler_client(onLibraryMessage);
+    gProbing = true;
+    gLibraryMessage.clear();
     errno = 0;
     const std::unique_ptr<wl_display, decltype(&wl_display_disconnect)> display(
         wl_display_connect(nullptr), wl_display_disconnect);
+    gProbing = false;
     if (display == nullptr) {
         const int error = errno;
+        const std::string reason = !gLibraryMessage.empty() ? gLibraryMessage
+                                   : error != 0             ? std::strerror(error)
+                                                            : "";
         return std::string("no Wayland compositor answers there") +
-               (error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string());
+               (reason.empty() ? std::string() : " (" + reason + ")");
     }
     Seats seats;
     wl_registry* registry = wl_display_get_registry(display.get());

@@ -23,8 +23,8 @@ namespace tev {
 //   display: BadWindow or BadDrawable means another client destroyed the program's window.
 //
 // - When the connection breaks, the handler tells whether the server itself ended or only
-//   closed this program's connection (another client had it killed), by asking a local
-//   server's socket whether it still answers.
+//   closed this program's connection (another client had it killed), from the server's
+//   process and its socket, without an X connection (see x_server_probe.hpp).
 void installX11ErrorHandlers(const std::string& programName);
 
 }  // namespace tev

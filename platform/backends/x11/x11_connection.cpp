@@ -54,13 +54,17 @@ X11Connection::X11Connection() {
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
         xcb_screen_next(&screens);
     }
-    if (screens.rem == 0) {
+    // A negative screen number names no screen, though the library takes it as the first.
+    if (screenNumber < 0 || screens.rem == 0) {
         xcb_disconnect(connection_);
         connection_ = nullptr;
         raiseCannotOpen("cannot open the display (DISPLAY=" + displayName_ + ")",
                         "it has no such screen");
     }
     screen_ = screens.data;
+    // Known now, while the connection is open: when it breaks, whether this process still runs
+    // tells a server that ended from one that only closed the connection.
+    serverProcess_ = xServerProcess(xcb_get_file_descriptor(connection_));
 }
 
 X11Connection::~X11Connection() {
@@ -83,7 +87,7 @@ xcb_atom_t X11Connection::atom(std::string_view name) const {
 
 void X11Connection::throwIfBroken() const {
     if (xcb_connection_has_error(connection_) != 0) {
-        throw DisplayError(describeLostXConnection(displayName_.c_str()));
+        throw DisplayError(describeLostXConnection(displayName_.c_str(), serverProcess_));
     }
 }
 
@@ -122,14 +126,7 @@ ScreenArea X11Connection::workArea() const {
     }
     std::uint32_t values[4];
     areas->copy(reinterpret_cast<char*>(values), sizeof values, desktop * sizeof values);
-    const ScreenArea area{static_cast<int>(values[0]), static_cast<int>(values[1]),
-                          static_cast<int>(values[2]), static_cast<int>(values[3])};
-    // A work area that lies off the screen or is empty is a desktop's mistake: ignore it.
-    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
-        area.x + area.width > wholeScreen.width || area.y + area.height > wholeScreen.height) {
-        return wholeScreen;
-    }
-    return area;
+    return workAreaOnScreen(values[0], values[1], values[2], values[3], wholeScreen);
 }
 
 std::optional<double> X11Connection::xftDpi() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -53,6 +54,8 @@ class X11Connection {
     std::optional<std::string> rootProperty(xcb_atom_t property, xcb_atom_t type) const;
 
     std::string displayName_;
+    // The X server's process, where the system tells it (a local server); else 0.
+    pid_t serverProcess_ = 0;
     xcb_connection_t* connection_ = nullptr;
     const xcb_screen_t* screen_ = nullptr;
 };

@@ -15,8 +15,6 @@ namespace tev {
 
 namespace {
 
-constexpr std::uint8_t kDepth = 24;
-
 bool sharedMemoryDisabledByEnvironment() {
     const char* value = std::getenv("TEV_X11_NO_SHM");
     return value != nullptr && *value != '\0' && std::string_view(value) != "0";
@@ -50,14 +48,15 @@ void copyEnlarged(const Surface& frame, const DeviceRect& rect, int scale,
 }  // namespace
 
 X11FramePresenter::X11FramePresenter(xcb_connection_t* connection, xcb_window_t window,
-                                     const FrameLayout& layout)
+                                     const FrameLayout& layout, const X11PixelFormat& format)
     : connection_(connection),
       window_(window),
       gc_(xcb_generate_id(connection)),
       width_(layout.frameWidth),
       height_(layout.frameHeight),
       scale_(layout.scale),
-      layout_(layout) {
+      layout_(layout),
+      format_(format) {
     // No graphics exposures: the program never copies areas inside the window.
     const std::uint32_t noExposures = 0;
     xcb_create_gc(connection_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -117,11 +116,16 @@ void X11FramePresenter::paintMargins() {
                               static_cast<std::uint16_t>(band.width),
                               static_cast<std::uint16_t>(band.height)});
     }
-    const std::uint32_t color = kMarginColor.packed();
+    const std::uint32_t color = format_.pixelValue(kMarginColor.packed());
     xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &color);
     xcb_poly_fill_rectangle(connection_, window_, gc_,
                             static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
     xcb_flush(connection_);
+}
+
+std::size_t X11FramePresenter::segmentBytesPerRow() const {
+    // Rows of an image are padded to whole 32-bit units, as the server reads them.
+    return (static_cast<std::size_t>(width_) * scale_ * format_.bytesPerPixel + 3) / 4 * 4;
 }
 
 bool X11FramePresenter::attachSharedMemory() {
@@ -129,7 +133,7 @@ bool X11FramePresenter::attachSharedMemory() {
     if (extension == nullptr || extension->present == 0) {
         return false;
     }
-    const std::size_t bytes = static_cast<std::size_t>(width_) * scale_ * height_ * scale_ * 4;
+    const std::size_t bytes = segmentBytesPerRow() * height_ * scale_;
     const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) {
         return false;
@@ -152,15 +156,16 @@ bool X11FramePresenter::attachSharedMemory() {
         ::shmdt(pixels);
         return false;
     }
-    sharedPixels_ = static_cast<std::uint32_t*>(pixels);
+    sharedPixels_ = static_cast<std::uint8_t*>(pixels);
     return true;
 }
 
 std::unique_ptr<Surface> X11FramePresenter::createFrame() {
-    if (transport_ != Transport::SharedMemory || scale_ != 1) {
+    if (transport_ != Transport::SharedMemory || scale_ != 1 || !format_.isFramesOwn()) {
         return nullptr;
     }
-    auto frame = std::make_unique<Surface>(sharedPixels_, width_, height_, width_ * 4);
+    auto frame = std::make_unique<Surface>(reinterpret_cast<std::uint32_t*>(sharedPixels_), width_,
+                                           height_, width_ * 4);
     frameInSegment_ = frame.get();
     return frame;
 }
@@ -180,39 +185,68 @@ void X11FramePresenter::present(const Surface& frame, const std::vector<DeviceRe
     xcb_flush(connection_);
 }
 
+void X11FramePresenter::writeEnlarged(const Surface& frame, const DeviceRect& rect,
+                                      std::uint8_t* image, int width, int height,
+                                      std::size_t bytesPerRow, int atX, int atY) {
+    if (format_.isFramesOwn()) {
+        copyEnlarged(
+            frame, rect, scale_,
+            reinterpret_cast<std::uint32_t*>(image + static_cast<std::size_t>(atY) * bytesPerRow) +
+                atX,
+            bytesPerRow / 4);
+        return;
+    }
+    // Enlarged in the frame's layout first, then converted in one pass.
+    const int enlargedWidth = rect.width * scale_;
+    const int enlargedHeight = rect.height * scale_;
+    converting_.resize(static_cast<std::size_t>(enlargedWidth) * enlargedHeight);
+    copyEnlarged(frame, rect, scale_, converting_.data(), static_cast<std::size_t>(enlargedWidth));
+    pixman_image_t* source = pixman_image_create_bits(
+        PIXMAN_x8r8g8b8, enlargedWidth, enlargedHeight, converting_.data(), enlargedWidth * 4);
+    pixman_image_t* destination = pixman_image_create_bits(format_.code, width, height,
+                                                           reinterpret_cast<std::uint32_t*>(image),
+                                                           static_cast<int>(bytesPerRow));
+    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, 0, 0, 0, 0, atX, atY,
+                             enlargedWidth, enlargedHeight);
+    pixman_image_unref(destination);
+    pixman_image_unref(source);
+}
+
 void X11FramePresenter::putThroughSharedMemory(const Surface& frame, const DeviceRect& rect) {
-    const std::size_t wordsPerRow = static_cast<std::size_t>(width_) * scale_;
+    const std::size_t bytesPerRow = segmentBytesPerRow();
     if (&frame != frameInSegment_) {
-        copyEnlarged(frame, rect, scale_,
-                     sharedPixels_ + static_cast<std::size_t>(rect.y) * scale_ * wordsPerRow +
-                         static_cast<std::size_t>(rect.x) * scale_,
-                     wordsPerRow);
+        writeEnlarged(frame, rect, sharedPixels_, width_ * scale_, height_ * scale_, bytesPerRow,
+                      rect.x * scale_, rect.y * scale_);
     }
     const auto scaled = [this](int value) { return static_cast<std::uint16_t>(value * scale_); };
     xcb_shm_put_image(connection_, window_, gc_, scaled(width_), scaled(height_), scaled(rect.x),
                       scaled(rect.y), scaled(rect.width), scaled(rect.height),
                       static_cast<std::int16_t>(layout_.x + rect.x * scale_),
-                      static_cast<std::int16_t>(layout_.y + rect.y * scale_), kDepth,
+                      static_cast<std::int16_t>(layout_.y + rect.y * scale_), format_.depth,
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
 }
 
 void X11FramePresenter::putThroughRequests(const Surface& frame, const DeviceRect& rect) {
-    const std::size_t rowWords = static_cast<std::size_t>(rect.width) * scale_;
+    const int rowPixels = rect.width * scale_;
+    // Rows of an image padded to whole 32-bit units, as the server reads them.
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(rowPixels) * format_.bytesPerPixel + 3) / 4 * 4;
     // As many frame rows (each `scale_` window rows) per request as the server takes in one;
     // the request's own header is 24 bytes.
-    const std::size_t frameRowBytes = rowWords * 4 * scale_;
+    const std::size_t frameRowBytes = rowBytes * scale_;
     const int frameRowsPerRequest =
         static_cast<int>(std::max<std::size_t>(1, (largestRequestBytes_ - 24) / frameRowBytes));
     for (int first = 0; first < rect.height; first += frameRowsPerRequest) {
         const int rows = std::min(frameRowsPerRequest, rect.height - first);
-        requestPixels_.resize(rowWords * rows * scale_);
+        requestPixels_.resize(rowBytes / 4 * rows * scale_);
         const DeviceRect strip{rect.x, rect.y + first, rect.width, rows};
-        copyEnlarged(frame, strip, scale_, requestPixels_.data(), rowWords);
+        writeEnlarged(frame, strip, reinterpret_cast<std::uint8_t*>(requestPixels_.data()),
+                      rowPixels, rows * scale_, rowBytes, 0, 0);
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
-                      static_cast<std::uint16_t>(rowWords),
+                      static_cast<std::uint16_t>(rowPixels),
                       static_cast<std::uint16_t>(rows * scale_),
                       static_cast<std::int16_t>(layout_.x + strip.x * scale_),
-                      static_cast<std::int16_t>(layout_.y + strip.y * scale_), 0, kDepth,
+                      static_cast<std::int16_t>(layout_.y + strip.y * scale_), 0, format_.depth,
                       static_cast<std::uint32_t>(requestPixels_.size() * 4),
                       reinterpret_cast<const std::uint8_t*>(requestPixels_.data()));
     }

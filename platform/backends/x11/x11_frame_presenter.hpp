@@ -9,6 +9,7 @@
 
 #include "frame_layout.hpp"
 #include "tev/region.hpp"
+#include "x11_pixel_format.hpp"
 
 namespace tev {
 
@@ -26,13 +27,16 @@ class Surface;
 // (a remote display, or TEV_X11_NO_SHM=1 in the environment) the pixels of each rectangle go
 // over the connection in PutImage requests.
 //
-// Both need the server's pixels to be the frame's: 32 bits with red in bits 16 to 23, in the
-// program's own byte order; X11Connection's user checks that before making a presenter.
+// Where the server's pixels are the frame's (32 bits with red in bits 16 to 23, in the
+// program's own byte order) they are sent as they are. Other TrueColor screens (15, 16 and 30
+// bits) get each rectangle converted with pixman into the server's layout on the way: into
+// the segment, or into the request's pixels.
 class X11FramePresenter {
   public:
     enum class Transport { SharedMemory, PutImage };
 
-    X11FramePresenter(xcb_connection_t* connection, xcb_window_t window, const FrameLayout& layout);
+    X11FramePresenter(xcb_connection_t* connection, xcb_window_t window, const FrameLayout& layout,
+                      const X11PixelFormat& format = {});
     ~X11FramePresenter();
     X11FramePresenter(const X11FramePresenter&) = delete;
     X11FramePresenter& operator=(const X11FramePresenter&) = delete;
@@ -55,8 +59,13 @@ class X11FramePresenter {
   private:
     bool attachSharedMemory();
     void detachSharedMemory();
+    std::size_t segmentBytesPerRow() const;
     void putThroughSharedMemory(const Surface& frame, const DeviceRect& rect);
     void putThroughRequests(const Surface& frame, const DeviceRect& rect);
+    // Writes `rect` of `frame`, enlarged, into `image` (the server's layout, `width` x
+    // `height` pixels, rows `bytesPerRow` apart) with its top-left corner at (atX, atY).
+    void writeEnlarged(const Surface& frame, const DeviceRect& rect, std::uint8_t* image, int width,
+                       int height, std::size_t bytesPerRow, int atX, int atY);
 
     xcb_connection_t* connection_;
     xcb_window_t window_;
@@ -65,17 +74,20 @@ class X11FramePresenter {
     int height_;
     int scale_;
     FrameLayout layout_;
+    X11PixelFormat format_;
     Transport transport_ = Transport::PutImage;
 
     // The shared segment: the window's whole image, width_ x height_ times scale_.
     xcb_shm_seg_t segment_ = 0;
-    std::uint32_t* sharedPixels_ = nullptr;
+    std::uint8_t* sharedPixels_ = nullptr;
     // The frame while it lives in the segment (scale 1); null once it does not.
     Surface* frameInSegment_ = nullptr;
     // The frame's pixels after it left the segment.
     std::vector<std::uint32_t> ownFramePixels_;
     // PutImage: the rows of one request, and the most that one request may carry.
     std::vector<std::uint32_t> requestPixels_;
+    // A rectangle enlarged in the frame's layout, before it is converted into the server's.
+    std::vector<std::uint32_t> converting_;
     std::size_t largestRequestBytes_ = 0;
 };
 

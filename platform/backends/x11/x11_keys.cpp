@@ -27,6 +27,9 @@ enum Keysym : std::uint32_t {
 
 std::optional<Key> keyOfKeysym(std::uint32_t keysym) {
     switch (keysym) {
+        // Shift+Tab gives ISO_Left_Tab on most keyboard mappings; Shift itself comes with the
+        // modifiers. The symbol without Shift held (a mapping that puts it on a key of its own,
+        // a tool that types it alone) is the Tab key as the user pressed it: plain Tab.
         case TabSymbol:
         case IsoLeftTab:
             return Key::Tab;

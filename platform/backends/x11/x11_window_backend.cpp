@@ -88,7 +88,7 @@ X11WindowBackend::X11WindowBackend(const std::string& title, std::optional<int> 
     : placement_(choosePlacement(connection_, requestedScale, {})),
       pointer_(placement_.scale),
       keyboard_(connection_.get()) {
-    checkPixelFormat();
+    const X11PixelFormat pixelFormat = choosePixelFormat();
     // Writing to a connection whose server has gone raises SIGPIPE, which would end the
     // program silently before the broken connection could be reported.
     std::signal(SIGPIPE, SIG_IGN);
@@ -101,7 +101,8 @@ X11WindowBackend::X11WindowBackend(const std::string& title, std::optional<int> 
     }
     layout_ = FrameLayout::exact(TevCrt::PixelWidth, TevCrt::PixelHeight, placement_.scale);
     pointer_ = PointerTranslator(placement_.scale);
-    presenter_ = std::make_unique<X11FramePresenter>(connection_.get(), window_, layout_);
+    presenter_ =
+        std::make_unique<X11FramePresenter>(connection_.get(), window_, layout_, pixelFormat);
     connection_.throwIfBroken();
 }
 
@@ -113,39 +114,14 @@ X11WindowBackend::~X11WindowBackend() {
     }
 }
 
-void X11WindowBackend::checkPixelFormat() const {
-    // The frame's pixels are 32 bits with red in bits 16 to 23, in the
-    // program's byte order. The server must take them as they are.
-    const xcb_setup_t* setup = xcb_get_setup(connection_.get());
-    const bool byteOrderMatches = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
-                                  (std::endian::native == std::endian::little);
-    bool thirtyTwoBitPixels = false;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
-         xcb_format_next(&formats)) {
-        if (formats.data->depth == 24) {
-            thirtyTwoBitPixels = formats.data->bits_per_pixel == 32;
-        }
+X11PixelFormat X11WindowBackend::choosePixelFormat() const {
+    const X11PixelFormatChoice choice =
+        x11PixelFormat(*xcb_get_setup(connection_.get()), connection_.screen());
+    if (!choice.format) {
+        throw DisplayError("cannot show the window on the display " + connection_.displayName() +
+                           ": " + choice.whyNot);
     }
-    bool rgbVisual = false;
-    const xcb_screen_t& screen = connection_.screen();
-    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
-         xcb_depth_next(&depths)) {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
-             xcb_visualtype_next(&visuals)) {
-            const xcb_visualtype_t& visual = *visuals.data;
-            if (visual.visual_id == screen.root_visual) {
-                rgbVisual = depths.data->depth == 24 &&
-                            visual._class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                            visual.red_mask == 0xFF0000 && visual.green_mask == 0x00FF00 &&
-                            visual.blue_mask == 0x0000FF;
-            }
-        }
-    }
-    if (!byteOrderMatches || !thirtyTwoBitPixels || !rgbVisual) {
-        throw DisplayError("the display " + connection_.displayName() +
-                           " does not show 24-bit RGB pixels as this program draws them; try "
-                           "--platform sdl");
-    }
+    return *choice.format;
 }
 
 void X11WindowBackend::createWindow(const std::string& title) {
@@ -339,6 +315,11 @@ void X11WindowBackend::waitForInput(const Surface& frame, std::vector<PointerInp
     xcb_connection_t* c = connection_.get();
     const std::size_t before = input.size();
     while (input.size() == before) {
+        if (takeCloseRequest()) {
+            pointer_.mouseTakenAway(input);
+            pointer_.closeRequested(input);
+            break;
+        }
         xcb_flush(c);
         // Events the library has read already (with a reply, or in the last read) come first;
         // only when none waits there is the socket read, once the poll says it has something.
@@ -346,10 +327,15 @@ void X11WindowBackend::waitForInput(const Surface& frame, std::vector<PointerInp
         XcbPointer<xcb_generic_event_t> event(xcb_poll_for_queued_event(c));
         if (event == nullptr) {
             connection_.throwIfBroken();
-            // Nothing waits: sleep until the server sends something. A broken connection
-            // wakes the poll too, and the next read reports it.
-            pollfd wait{connection_.fileDescriptor(), POLLIN, 0};
-            while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
+            // Nothing waits: sleep until the server sends something, or a close is asked for
+            // from outside. A broken connection wakes the poll too, and the next read reports
+            // it.
+            std::array<pollfd, 2> wait{pollfd{connection_.fileDescriptor(), POLLIN, 0},
+                                       pollfd{closeRequestDescriptor(), POLLIN, 0}};
+            while (::poll(wait.data(), wait.size(), -1) < 0 && errno == EINTR) {
+            }
+            if (wait[1].revents != 0) {
+                continue;
             }
             event.reset(xcb_poll_for_event(c));
             if (event == nullptr) {

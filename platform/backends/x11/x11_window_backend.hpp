@@ -51,7 +51,8 @@ class X11WindowBackend : public Backend {
     void captureChanged(bool held) override;
 
   private:
-    void checkPixelFormat() const;
+    // The layout of the screen's pixels; a DisplayError where the program cannot draw them.
+    X11PixelFormat choosePixelFormat() const;
     void createWindow(const std::string& title);
     void setSizeHints();
     // Asks a window manager that offers it how large its frame around the window will be, and

@@ -85,6 +85,20 @@ class Backend {
     virtual void waitForInput(const Surface& frame, std::vector<PointerInput>& input) = 0;
     // The platform's mouse capture changed; a window backend holds the system's capture.
     virtual void captureChanged(bool /*held*/) {}
+
+    // A descriptor that becomes readable, one byte a request, when the program is asked from
+    // outside to close (start-up makes SIGTERM, SIGINT and SIGHUP such requests); -1: none.
+    // A backend watches it while it waits for input, and reports each request as the end of
+    // any drag under way (CaptureLost) followed by a close request.
+    void watchCloseRequests(int descriptor) { closeRequests_ = descriptor; }
+
+  protected:
+    int closeRequestDescriptor() const { return closeRequests_; }
+    // Reads one waiting request from the descriptor, without waiting: whether there was one.
+    bool takeCloseRequest() const;
+
+  private:
+    int closeRequests_ = -1;
 };
 
 #pragma GCC visibility pop

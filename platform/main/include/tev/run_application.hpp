@@ -13,7 +13,10 @@ namespace tev {
 // the application window, calls `mainProcedure` and answers the exit status:
 //   0  the procedure returned;
 //   1  a runtime error reached the default error handler (one line on stderr);
-//   2  the command line, a replay file or the display could not be used.
+//   2  the command line, a replay file or the display could not be used;
+//   128 + N  signal N (SIGTERM, SIGINT, SIGHUP) asked the program to close, and it did: a drag
+//      under way got its release and the screenshot was taken. A second such signal during
+//      the close ends the program at once, with 128 + its number.
 //
 // Options: --platform auto|x11|sdl|offscreen (window: auto), --replay FILE, --screenshot FILE.png,
 // --scale N,
