@@ -1,4 +1,4 @@
-#include "focus_chain.hpp"
+#include "runtime/focus_chain.hpp"
 
 #include <gtest/gtest.h>
 

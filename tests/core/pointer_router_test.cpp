@@ -1,11 +1,11 @@
-#include "pointer_router.hpp"
+#include "runtime/pointer_router.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "event_queue.hpp"
-#include "focus_chain.hpp"
+#include "runtime/event_queue.hpp"
+#include "runtime/focus_chain.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/offscreen.hpp"
 #include "tev/tev_crt.hpp"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "posted_event.hpp"
+#include "runtime/posted_event.hpp"
 #include "tev/backend.hpp"
 #include "tev/region.hpp"
 

@@ -1,13 +1,13 @@
-#include "paint_pass.hpp"
+#include "runtime/paint_pass.hpp"
 
 #include <utility>
 #include <vector>
 
-#include "paint_scope.hpp"
 #include "tev/backend.hpp"
 #include "tev/surface.hpp"
 #include "tev/window.hpp"
-#include "window_access.hpp"
+#include "tree/paint_scope.hpp"
+#include "tree/window_access.hpp"
 
 namespace tev {
 

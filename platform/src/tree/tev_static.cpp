@@ -6,9 +6,9 @@
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
-#include "window_access.hpp"
-#include "window_canvas.hpp"
-#include "window_host.hpp"
+#include "tree/window_access.hpp"
+#include "tree/window_canvas.hpp"
+#include "tree/window_host.hpp"
 
 namespace tev {
 

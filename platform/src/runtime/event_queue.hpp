@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "posted_event.hpp"
+#include "runtime/posted_event.hpp"
 #include "tev/backend.hpp"
 
 namespace tev {

@@ -1,8 +1,8 @@
-#include "window_canvas.hpp"
+#include "tree/window_canvas.hpp"
 
 #include "tev/surface.hpp"
-#include "window_access.hpp"
-#include "window_host.hpp"
+#include "tree/window_access.hpp"
+#include "tree/window_host.hpp"
 
 namespace tev {
 

@@ -4,7 +4,7 @@
 
 #include "tev/event_codes.hpp"
 #include "tev/runtime_error.hpp"
-#include "window_host.hpp"
+#include "tree/window_host.hpp"
 
 namespace tev {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "draw_target.hpp"
 #include "tev/window.hpp"
-#include "window_access.hpp"
+#include "tree/draw_target.hpp"
+#include "tree/window_access.hpp"
 
 namespace tev {
 

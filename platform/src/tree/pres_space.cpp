@@ -7,7 +7,7 @@
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/window.hpp"
-#include "window_access.hpp"
+#include "tree/window_access.hpp"
 
 namespace tev {
 

@@ -1,10 +1,10 @@
-#include "pointer_router.hpp"
+#include "runtime/pointer_router.hpp"
 
-#include "event_queue.hpp"
-#include "focus_chain.hpp"
+#include "runtime/event_queue.hpp"
+#include "runtime/focus_chain.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/window.hpp"
-#include "window_access.hpp"
+#include "tree/window_access.hpp"
 
 namespace tev {
 

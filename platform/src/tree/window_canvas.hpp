@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw_target.hpp"
+#include "tree/draw_target.hpp"
 
 namespace tev {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "font.hpp"
+#include "pixels/font.hpp"
 #include "tev/application.hpp"
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
-#include "window_access.hpp"
-#include "window_canvas.hpp"
-#include "window_host.hpp"
+#include "tree/window_access.hpp"
+#include "tree/window_canvas.hpp"
+#include "tree/window_host.hpp"
 
 namespace tev {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "draw_target.hpp"
 #include "tev/window.hpp"
-#include "window_canvas.hpp"
+#include "tree/draw_target.hpp"
+#include "tree/window_canvas.hpp"
 
 namespace tev {
 

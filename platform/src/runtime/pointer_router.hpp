@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "posted_event.hpp"
+#include "runtime/posted_event.hpp"
 #include "tev/backend.hpp"
 
 namespace tev {

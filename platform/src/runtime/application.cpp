@@ -3,17 +3,17 @@
 #include <utility>
 #include <vector>
 
-#include "event_queue.hpp"
-#include "focus_chain.hpp"
-#include "paint_pass.hpp"
-#include "pointer_router.hpp"
+#include "runtime/event_queue.hpp"
+#include "runtime/focus_chain.hpp"
+#include "runtime/paint_pass.hpp"
+#include "runtime/pointer_router.hpp"
 #include "tev/backend.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
-#include "window_access.hpp"
-#include "window_host.hpp"
+#include "tree/window_access.hpp"
+#include "tree/window_host.hpp"
 
 namespace tev {
 
