@@ -77,8 +77,11 @@ foreach(dir platform/include platform/backends/offscreen/include platform/main/i
 endforeach()
 install(FILES ${PROJECT_BINARY_DIR}/platform/include/tev/version.hpp
         DESTINATION ${TEV_INSTALL_INCLUDEDIR}/tev)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/compat/
-        DESTINATION ${TEV_INSTALL_INCLUDEDIR})
+# The old names of 0.1.0, each beside what it forwards to: the platform's and the slider's.
+foreach(dir platform/compat tevutil/tevslider/compat)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/
+          DESTINATION ${TEV_INSTALL_INCLUDEDIR})
+endforeach()
 
 # The exported targets of static libraries name the imported targets of their dependencies
 # (PkgConfig::PIXMAN and PNG::PNG, and xcb's for the X11 backend when it is built); the package configuration makes
