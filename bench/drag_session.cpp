@@ -11,13 +11,13 @@ DragSession::DragSession() {
     ApplicationDriver(*app_).repaint();
     const DeviceRect thumb = scene_->redThumb().deviceRect();
     ApplicationDriver(*app_).pushInput(
-        {PointerInput::Kind::Press, thumb.x + thumb.width / 2, thumb.y + thumb.height / 2});
+        {InputEvent::Kind::Press, thumb.x + thumb.width / 2, thumb.y + thumb.height / 2});
     dispatchPending(*app_);
     ApplicationDriver(*app_).repaint();
 }
 
 long long DragSession::step(int x) {
-    ApplicationDriver(*app_).pushInput({PointerInput::Kind::Move, x, MixerScene::redTrackY()});
+    ApplicationDriver(*app_).pushInput({InputEvent::Kind::Move, x, MixerScene::redTrackY()});
     dispatchPending(*app_);
     return ApplicationDriver(*app_).repaint();
 }

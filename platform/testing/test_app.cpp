@@ -27,15 +27,15 @@ TestApp::TestApp(std::string title)
 TestApp::~TestApp() = default;
 
 void TestApp::press(int x, int y) {
-    driver_.pushInput({PointerInput::Kind::Press, x, y});
+    driver_.pushInput({InputEvent::Kind::Press, x, y});
 }
 
 void TestApp::move(int x, int y) {
-    driver_.pushInput({PointerInput::Kind::Move, x, y});
+    driver_.pushInput({InputEvent::Kind::Move, x, y});
 }
 
 void TestApp::release(int x, int y) {
-    driver_.pushInput({PointerInput::Kind::Release, x, y});
+    driver_.pushInput({InputEvent::Kind::Release, x, y});
 }
 
 void TestApp::click(int x, int y) {
@@ -44,7 +44,7 @@ void TestApp::click(int x, int y) {
 }
 
 void TestApp::wheel(int x, int y, int right, int up) {
-    driver_.pushInput(PointerInput::wheel(x, y, right, up));
+    driver_.pushInput(InputEvent::wheel(x, y, right, up));
 }
 
 void TestApp::press(const Window& control, PositionPair pos) {
@@ -73,11 +73,11 @@ void TestApp::wheel(const Window& control, PositionPair pos, int right, int up) 
 }
 
 void TestApp::key(Key key, KeyModifiers modifiers) {
-    driver_.pushInput(PointerInput::keyPress(key, modifiers));
+    driver_.pushInput(InputEvent::keyPress(key, modifiers));
 }
 
 void TestApp::requestClose() {
-    driver_.pushInput({PointerInput::Kind::Close, 0, 0});
+    driver_.pushInput({InputEvent::Kind::Close, 0, 0});
 }
 
 EventCode TestApp::dispatchOne() {

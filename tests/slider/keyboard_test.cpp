@@ -388,7 +388,7 @@ TEST_F(SliderKeysTest, TheFocusMarkShowsAfterAKeyAndHidesAfterAPress) {
 TEST_F(SliderKeysTest, TheFocusMarkHidesWhileTheWindowLacksTheFocus) {
     auto windowFocus = [&](bool focused) {
         t.driver().pushInput(
-            {focused ? PointerInput::Kind::FocusGained : PointerInput::Kind::FocusLost, 0, 0});
+            {focused ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost, 0, 0});
         handleAll(t);
     };
     // Mouse only: the focus going and coming changes no pixel.

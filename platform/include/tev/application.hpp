@@ -17,7 +17,7 @@ class Region;
 class Surface;
 class TevCrt;
 class Window;
-struct PointerInput;
+struct InputEvent;
 
 // The running application: the application window on a backend, and the pieces that serve
 // it, each with one job: the event queue, the pointer router (hit-test, capture, clicks),
@@ -68,7 +68,7 @@ class Application {
     friend class ApplicationDriver;
 
     Backend& backend();
-    void pushInput(const PointerInput& input);
+    void pushInput(const InputEvent& input);
     std::size_t pendingCount() const;
     void damage(const Region& area);
     long long repaint();

@@ -24,7 +24,7 @@ class ApplicationDriver {
 
     // Appends input to the event queue, behind what is queued already; answers nothing until
     // the event loop (or a dispatch) takes it.
-    void pushInput(const PointerInput& input) { application_.pushInput(input); }
+    void pushInput(const InputEvent& input) { application_.pushInput(input); }
     // The events and input waiting in the queue.
     std::size_t pendingCount() const { return application_.pendingCount(); }
 

@@ -66,7 +66,7 @@ class Application::Parts final : public WindowHost {
 
     PostedEvent next();
     // The event for one entry of the queue; nothing for input that concerns no window.
-    std::optional<PostedEvent> translate(const PointerInput& input);
+    std::optional<PostedEvent> translate(const InputEvent& input);
     PostedEvent closeRequest();
 
     std::string title_;
@@ -77,7 +77,7 @@ class Application::Parts final : public WindowHost {
     FocusChain focus_;
     PointerRouter pointer_;
     PaintPass paint_;
-    std::vector<PointerInput> inputBuffer_;
+    std::vector<InputEvent> inputBuffer_;
     std::function<void()> closeObserver_;
 };
 
@@ -91,7 +91,7 @@ PostedEvent Application::Parts::next() {
         }
         EventQueue::Entry entry = queue_.take();
         std::optional<PostedEvent> event;
-        if (const PointerInput* input = std::get_if<PointerInput>(&entry)) {
+        if (const InputEvent* input = std::get_if<InputEvent>(&entry)) {
             event = translate(*input);
         } else {
             event = std::move(std::get<PostedEvent>(entry));
@@ -109,8 +109,8 @@ PostedEvent Application::Parts::next() {
     }
 }
 
-std::optional<PostedEvent> Application::Parts::translate(const PointerInput& input) {
-    using Kind = PointerInput::Kind;
+std::optional<PostedEvent> Application::Parts::translate(const InputEvent& input) {
+    using Kind = InputEvent::Kind;
     switch (input.kind) {
         case Kind::Close:
             return closeRequest();
@@ -202,7 +202,7 @@ EventCode Application::next(MessageParam& mp1, MessageParam& mp2, Window*& targe
     return event.code;
 }
 
-void Application::pushInput(const PointerInput& input) {
+void Application::pushInput(const InputEvent& input) {
     parts_->queue_.pushInput(input);
 }
 

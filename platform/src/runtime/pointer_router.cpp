@@ -11,8 +11,8 @@ namespace tev {
 PointerRouter::PointerRouter(Window& root, Backend& backend, FocusChain& focus)
     : root_(root), backend_(backend), focus_(focus) {}
 
-std::optional<PostedEvent> PointerRouter::route(const PointerInput& input, EventQueue& queue) {
-    using Kind = PointerInput::Kind;
+std::optional<PostedEvent> PointerRouter::route(const InputEvent& input, EventQueue& queue) {
+    using Kind = InputEvent::Kind;
     lastX_ = input.x;
     lastY_ = input.y;
     if (input.kind == Kind::Wheel) {
@@ -54,7 +54,7 @@ std::optional<PostedEvent> PointerRouter::route(const PointerInput& input, Event
     }
 }
 
-std::optional<PostedEvent> PointerRouter::routeWheel(const PointerInput& input) {
+std::optional<PostedEvent> PointerRouter::routeWheel(const InputEvent& input) {
     // The pointer decides, not the focus: the wheel turns whatever lies under it. During a
     // drag it turns nothing.
     Window* under = capture_ == nullptr ? WindowAccess::windowAt(root_, input.x, input.y) : nullptr;
