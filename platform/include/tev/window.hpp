@@ -47,8 +47,7 @@ class Window {
     // The one door for events. Mouse event codes go to LbDown, LbUp, lbClick and Motion with
     // the position relative to this window, the wheel to Wheel, a key to KeyDown; every other
     // code is passed over. A control overrides this form, with both parameters.
-    virtual Window& HandleEvent(EventCode nEvent, const MessageParam& mp1,
-                                const MessageParam& mp2);
+    virtual Window& HandleEvent(EventCode nEvent, const MessageParam& mp1, const MessageParam& mp2);
     // The shorter forms, with the parameters left out unset; their defaults are written here
     // and nowhere else, as a default argument on a virtual function binds by the static type
     // of the call and copies of it in derived classes could drift apart. A class that overrides
