@@ -58,6 +58,12 @@ if(TARGET tev_sdl)
   install(TARGETS tev_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tevslider)
 endif()
 
+# The Wayland backend's module, loaded by start-up when a program runs on Wayland.
+if(TARGET tev_wayland)
+  set_target_properties(tev_wayland PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+  install(TARGETS tev_wayland LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tevslider)
+endif()
+
 # The demo program comes along, so an installed package can be tried at once.
 install(TARGETS slidrgb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

@@ -1,114 +1,23 @@
 #include "sdl_module.hpp"
 
-#include <dlfcn.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "module_file.hpp"
+#include "backend_module.hpp"
 #include "sdl_module_entry.hpp"
 
 namespace tev {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-[[noreturn]] void cannotUse(const std::string& reason) {
-    throw DisplayError("cannot use the SDL backend: " + reason +
-                       "; run with --platform x11 or --platform offscreen");
-}
-
-// Where the module is looked for, in order. Only places that belong to the installation of
-// the code that loads it: the `tevslider` folder beside the start-up library (the layout of an
-// installed package, and of the build tree, which mirrors it), or, when start-up is linked
-// into the program, the package's library folder relative to the program's folder; then the
-// library folder of the prefix the package was built for. The environment variable
-// TEV_SDL_MODULE names one file instead.
-std::vector<fs::path> candidatePaths() {
-    if (const char* chosen = std::getenv("TEV_SDL_MODULE"); chosen != nullptr && *chosen != '\0') {
-        return {chosen};
-    }
-    std::vector<fs::path> paths;
-    std::error_code error;
-    const fs::path program = fs::canonical("/proc/self/exe", error);
-    // The file that holds this code, as the dynamic loader mapped it.
-    fs::path loader;
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<const void*>(&loadSdlBackend), &info) != 0 &&
-        info.dli_fname != nullptr && info.dli_fname[0] == '/') {
-        loader = fs::weakly_canonical(info.dli_fname, error);
-    }
-    if (!loader.empty() && loader != program) {
-        paths.push_back(loader.parent_path() / "tevslider" / kSdlModuleFileName);
-    } else if (!program.empty()) {
-        paths.push_back((program.parent_path() / TEV_SDL_MODULE_FROM_BINDIR).lexically_normal());
-    }
-    const fs::path installed = TEV_SDL_MODULE_INSTALLED;
-    if (paths.empty() ||
-        fs::weakly_canonical(paths.front(), error) != fs::weakly_canonical(installed, error)) {
-        paths.push_back(installed);
-    }
-    return paths;
-}
-
-}  // namespace
-
 std::unique_ptr<Backend> loadSdlBackend(const std::string& title,
                                         std::optional<int> requestedScale) {
-    void* module = nullptr;
-    std::vector<std::string> missing;
-    std::string loadedFrom;
-    for (const fs::path& path : candidatePaths()) {
-        std::error_code error;
-        const bool present = fs::exists(fs::symlink_status(path, error));
-        if (!present) {
-            missing.push_back(path.string());
-            continue;
-        }
-        // A file that is there says more than the places where there is none, and one that
-        // fails its checks is never passed over for the next place.
-        try {
-            const ModuleFile file(path.string());
-            module = ::dlopen(file.loadPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (module == nullptr) {
-                const char* failure = ::dlerror();
-                cannotUse(path.string() + ": " + (failure != nullptr ? failure : "not loadable"));
-            }
-        } catch (const ModuleFileError& refused) {
-            cannotUse(refused.what());
-        }
-        loadedFrom = path.string();
-        break;
-    }
-    if (module == nullptr) {
-        std::string places;
-        for (const std::string& path : missing) {
-            places += (places.empty() ? "" : " nor ") + path;
-        }
-        cannotUse("no module at " + places);
-    }
-    // Stays loaded until the program ends: the backend's code lives in it.
-    const auto* version = static_cast<const int*>(::dlsym(module, kSdlModuleVersionName));
-    if (version == nullptr) {
-        cannotUse(loadedFrom + ": the module declares no interface version (" +
-                  kSdlModuleVersionName + ")");
-    }
-    if (*version != kSdlModuleInterfaceVersion) {
-        cannotUse(loadedFrom + ": the module has interface version " + std::to_string(*version) +
-                  ", this program needs version " + std::to_string(kSdlModuleInterfaceVersion));
-    }
-    const auto entry = reinterpret_cast<SdlModuleEntry>(::dlsym(module, kSdlModuleEntryName));
-    if (entry == nullptr) {
-        cannotUse(loadedFrom + ": the module has no entry point (" + kSdlModuleEntryName + ")");
-    }
-    std::unique_ptr<Backend> backend(entry(title.c_str(), requestedScale.value_or(0)));
-    if (backend == nullptr) {
-        cannotUse(loadedFrom + ": the module's entry point made no backend");
-    }
-    return backend;
+    static_assert(std::is_same_v<SdlModuleEntry, BackendModuleEntry>);
+    static constexpr BackendModule kModule{"SDL",
+                                           kSdlModuleFileName,
+                                           "TEV_SDL_MODULE",
+                                           kSdlModuleVersionName,
+                                           kSdlModuleInterfaceVersion,
+                                           kSdlModuleEntryName,
+                                           TEV_SDL_MODULE_FROM_BINDIR,
+                                           TEV_SDL_MODULE_INSTALLED,
+                                           "--platform x11 or --platform offscreen"};
+    return loadBackendModule(kModule, title, requestedScale);
 }
 
 }  // namespace tev
