@@ -19,6 +19,7 @@
 
 #include "close_signals.hpp"
 #include "tev/application.hpp"
+#include "tev/application_driver.hpp"
 #include "tev/offscreen.hpp"
 #include "tev/replay_script.hpp"
 #include "tev/runtime_error.hpp"
@@ -351,8 +352,9 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
         std::optional<std::string> screenshot = options.screenshot;
         auto takeScreenshot = [&] {
             if (screenshot) {
-                application.repaint();
-                application.frame().writePng(*screenshot, options.scale.value_or(1));
+                ApplicationDriver driver(application);
+                driver.repaint();
+                driver.frame().writePng(*screenshot, options.scale.value_or(1));
                 screenshot.reset();
             }
         };

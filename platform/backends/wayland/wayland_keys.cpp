@@ -106,7 +106,7 @@ void XkbKeyboard::compile() {
     xkb_state_update_mask(state_, modifiers_[0], modifiers_[1], modifiers_[2], 0, 0, modifiers_[3]);
 }
 
-std::optional<PointerInput> XkbKeyboard::translate(std::uint32_t keycode) {
+std::optional<InputEvent> XkbKeyboard::translate(std::uint32_t keycode) {
     compile();
     if (state_ == nullptr) {
         return std::nullopt;
@@ -119,7 +119,7 @@ std::optional<PointerInput> XkbKeyboard::translate(std::uint32_t keycode) {
     auto active = [&](const char* modifier) {
         return xkb_state_mod_name_is_active(state_, modifier, XKB_STATE_MODS_EFFECTIVE) > 0;
     };
-    return PointerInput::keyPress(
+    return InputEvent::keyPress(
         *key, {active(XKB_MOD_NAME_SHIFT), active(XKB_MOD_NAME_CTRL), active(XKB_MOD_NAME_ALT)});
 }
 

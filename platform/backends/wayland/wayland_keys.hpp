@@ -33,7 +33,7 @@ class XkbKeyboard {
     void setModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                       std::uint32_t group);
     // The key input for a press of the compositor's key code, if the key has a name.
-    std::optional<PointerInput> translate(std::uint32_t keycode);
+    std::optional<InputEvent> translate(std::uint32_t keycode);
     // Whether a held key repeats (the arrows do, the modifiers do not).
     bool repeats(std::uint32_t keycode);
 

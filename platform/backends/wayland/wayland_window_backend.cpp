@@ -196,7 +196,7 @@ const wl_keyboard_listener WaylandWindowBackend::kKeyboardListener = {
             }
             return;
         }
-        if (const std::optional<PointerInput> input = window.keys_.translate(key)) {
+        if (const std::optional<InputEvent> input = window.keys_.translate(key)) {
             window.batch_.push_back(*input);
             window.startRepeat(key);
         }
@@ -457,7 +457,7 @@ void WaylandWindowBackend::copyScaled(const Surface& frame, const DeviceRect& re
     }
 }
 
-void WaylandWindowBackend::waitForInput(const Surface& frame, std::vector<PointerInput>& input) {
+void WaylandWindowBackend::waitForInput(const Surface& frame, std::vector<InputEvent>& input) {
     while (batch_.empty()) {
         dispatchPending();
         showPending(frame);
@@ -509,7 +509,7 @@ void WaylandWindowBackend::readAndDispatch() {
         std::uint64_t expirations = 0;
         if (::read(repeatTimer_, &expirations, sizeof expirations) == sizeof expirations &&
             repeatingKey_) {
-            if (const std::optional<PointerInput> key = keys_.translate(*repeatingKey_)) {
+            if (const std::optional<InputEvent> key = keys_.translate(*repeatingKey_)) {
                 // However late the program is, one repetition: keys never pile up.
                 batch_.push_back(*key);
             }
@@ -521,7 +521,7 @@ void WaylandWindowBackend::reportFocus(bool focused) {
     if (focused != focusReported_) {
         focusReported_ = focused;
         batch_.push_back(
-            {focused ? PointerInput::Kind::FocusGained : PointerInput::Kind::FocusLost, 0, 0});
+            {focused ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost, 0, 0});
     }
 }
 

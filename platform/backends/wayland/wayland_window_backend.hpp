@@ -47,7 +47,7 @@ class WaylandWindowBackend : public Backend {
     WaylandWindowBackend& operator=(const WaylandWindowBackend&) = delete;
 
     void present(const Surface& frame, const Region& changed) override;
-    void waitForInput(const Surface& frame, std::vector<PointerInput>& input) override;
+    void waitForInput(const Surface& frame, std::vector<InputEvent>& input) override;
 
   private:
     // Gives back everything the window holds on the compositor.
@@ -116,7 +116,7 @@ class WaylandWindowBackend : public Backend {
 
     std::unique_ptr<PointerCursor> cursor_;
     PointerTranslator translator_;
-    std::vector<PointerInput> batch_;
+    std::vector<InputEvent> batch_;
     double pointerX_ = 0;
     double pointerY_ = 0;
     bool leftButtonHeld_ = false;

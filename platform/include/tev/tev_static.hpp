@@ -144,9 +144,6 @@ class TevStatic : public Window {
     bool acceptsFocus() const override { return AcceptsFocus && created_; }
 
   protected:
-    void paintLook(Surface& frame, const Region& clip) override;
-    DrawTarget drawTarget() override;
-
     // The two steps themselves; a derived class overrides them and calls its base's.
     virtual void initFrom(CreationArgs args);
     virtual void createFrom(CreationArgs args);
