@@ -8,18 +8,18 @@ DragSession::DragSession() {
     app_ = std::make_unique<Application>("slidrgb", std::move(backend));
     scene_ = std::make_unique<MixerScene>();
     dispatchPending(*app_);
-    app_->repaint();
+    ApplicationDriver(*app_).repaint();
     const DeviceRect thumb = scene_->redThumb().deviceRect();
-    app_->pushInput(
-        {PointerInput::Kind::Press, thumb.x + thumb.width / 2, thumb.y + thumb.height / 2});
+    ApplicationDriver(*app_).pushInput(
+        {InputEvent::Kind::Press, thumb.x + thumb.width / 2, thumb.y + thumb.height / 2});
     dispatchPending(*app_);
-    app_->repaint();
+    ApplicationDriver(*app_).repaint();
 }
 
 long long DragSession::step(int x) {
-    app_->pushInput({PointerInput::Kind::Move, x, MixerScene::redTrackY()});
+    ApplicationDriver(*app_).pushInput({InputEvent::Kind::Move, x, MixerScene::redTrackY()});
     dispatchPending(*app_);
-    return app_->repaint();
+    return ApplicationDriver(*app_).repaint();
 }
 
 Region DragSession::changedArea(int from, int to) {

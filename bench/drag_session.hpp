@@ -4,6 +4,7 @@
 
 #include "mixer_scene.hpp"
 #include "tev/application.hpp"
+#include "tev/application_driver.hpp"
 #include "tev/offscreen.hpp"
 
 namespace tev::bench {

@@ -10,6 +10,7 @@
 
 #include "mixer_scene.hpp"
 #include "tev/application.hpp"
+#include "tev/application_driver.hpp"
 #include "tev/run_application.hpp"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
         tev::bench::MixerScene scene;
         tev::Application& app = tev::Application::current("startup_probe");
         tev::bench::dispatchPending(app);
-        app.repaint();
+        tev::ApplicationDriver(app).repaint();
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         std::printf("first-frame %lld\n",

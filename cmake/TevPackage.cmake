@@ -5,8 +5,8 @@
 #
 # `cmake --install` puts the libraries in lib/ (shared, or static with BUILD_SHARED_LIBS=OFF),
 # every public header in include/tevslider/tev/ (included as <tev/...>: <tev/tevslid.hpp>,
-# <tev/offscreen.hpp>, <tev/run_application.hpp>, ...), the CMake package in
-# lib/cmake/tevslider/ and pkg-config files in lib/pkgconfig/. The platform's internal headers
+# <tev/offscreen.hpp>, <tev/run_application.hpp>, the test kit's <tev/testing.hpp>, ...), the
+# CMake package in lib/cmake/tevslider/ and pkg-config files in lib/pkgconfig/. The platform's internal headers
 # stay in its source tree. The headers of the 0.1.0 layout ("tevslid.hpp",
 # "offscreen_backend.hpp", "replay_script.hpp", "run_application.hpp") are installed as
 # forwarding headers with a deprecation note, for the 0.1 releases. The bitmap resources and the console font are compiled into tevplatform,
@@ -32,7 +32,7 @@ endif()
 if(TARGET tev_window_common)
   list(APPEND tev_package_libraries tev_window_common)
 endif()
-list(APPEND tev_package_libraries tev_offscreen tevplatform)
+list(APPEND tev_package_libraries tevtesting tev_offscreen tevplatform)
 
 # A shared library's SONAME carries major.minor: below 1.0 a minor release may change the
 # interface. Installed libraries find each other, and the mixer finds them, relative to where
@@ -62,6 +62,12 @@ if(TARGET tev_sdl)
   install(TARGETS tev_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tevslider)
 endif()
 
+# The Wayland backend's module, loaded by start-up when a program runs on Wayland.
+if(TARGET tev_wayland)
+  set_target_properties(tev_wayland PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+  install(TARGETS tev_wayland LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tevslider)
+endif()
+
 # The demo program comes along, so an installed package can be tried at once.
 install(TARGETS slidrgb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -74,15 +80,18 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} 
 # there for the authors of backends (the offscreen backend's header needs them); an owner of
 # controls needs neither, and no installed header needs pixman's, libpng's or SDL's.
 foreach(dir platform/include platform/backends/offscreen/include platform/main/include
-            tevutil/tevslider/include)
+            platform/testing/include tevutil/tevslider/include)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/tev
           DESTINATION ${TEV_INSTALL_INCLUDEDIR}
           FILES_MATCHING PATTERN "*.hpp")
 endforeach()
 install(FILES ${PROJECT_BINARY_DIR}/platform/include/tev/version.hpp
         DESTINATION ${TEV_INSTALL_INCLUDEDIR}/tev)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/compat/
-        DESTINATION ${TEV_INSTALL_INCLUDEDIR})
+# The old names of 0.1.0, each beside what it forwards to: the platform's and the slider's.
+foreach(dir platform/compat tevutil/tevslider/compat)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/
+          DESTINATION ${TEV_INSTALL_INCLUDEDIR})
+endforeach()
 
 # The exported targets of static libraries name the imported targets of their dependencies
 # (PkgConfig::PIXMAN and PNG::PNG, and xcb's for the X11 backend when it is built); the package configuration makes
@@ -103,10 +112,11 @@ install(FILES
         DESTINATION ${TEV_INSTALL_CMAKEDIR})
 
 # pkg-config: tevslider is the slider, the platform and its offscreen backend, with pixman and
-# libpng only; tevslider-main adds start-up (with the X11 backend and xcb, when built) and the
-# platform's main(). The SDL backend is a module that start-up loads at run time. A shared start-up library brings its own dependencies, so only the
-# static form names them. The prefix is found from where the .pc file lies, so the package
-# can be installed anywhere.
+# libpng only; tevslider-testing adds the test kit (<tev/testing.hpp>); tevslider-main adds
+# start-up (with the X11 backend and xcb, when built) and the platform's main(). The SDL
+# backend is a module that start-up loads at run time. A shared start-up library brings its
+# own dependencies, so only the static form names them. The prefix is found from where the .pc
+# file lies, so the package can be installed anywhere.
 file(RELATIVE_PATH TEV_PKGCONFIG_TO_PREFIX
      "${CMAKE_INSTALL_PREFIX}/${TEV_INSTALL_PKGCONFIGDIR}" "${CMAKE_INSTALL_PREFIX}")
 string(REGEX REPLACE "/$" "" TEV_PKGCONFIG_TO_PREFIX "${TEV_PKGCONFIG_TO_PREFIX}")
@@ -122,7 +132,7 @@ if(tev_package_with_x11 AND NOT BUILD_SHARED_LIBS)
   string(APPEND TEV_PKGCONFIG_MAIN_LIBS " -ltev_x11 -ltev_window_common")
   set(TEV_PKGCONFIG_MAIN_REQUIRES ", xcb, xcb-shm")
 endif()
-foreach(pc tevslider tevslider-main)
+foreach(pc tevslider tevslider-main tevslider-testing)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/package/${pc}.pc
                  @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/package/${pc}.pc DESTINATION ${TEV_INSTALL_PKGCONFIGDIR})

@@ -1,25 +1,21 @@
-// Tests the example's slider inside the test's own process: an application on the offscreen
-// backend, input pushed into the same event queue a program reads, events dispatched the way
-// an event loop does, and the frame read back as pixels. Each case records the callbacks in
-// the order they fire, with their arguments.
+// Tests the example's slider inside the test's own process with the platform's test kit
+// (<tev/testing.hpp>): an application on the offscreen backend, input at points of the slider
+// pushed into the same event queue a program reads, events dispatched the way an event loop
+// does, and the frame read back as pixels. Each case records the callbacks in the order they
+// fire, with their arguments.
 
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <tev/application.hpp>
-#include <tev/offscreen.hpp>
 #include <tev/resources.hpp>
-#include <tev/tev_crt.hpp>
+#include <tev/testing.hpp>
 #include <tev/tevslid.hpp>
 #include <vector>
 
 #include "drag_counting_slider.hpp"
 
 namespace {
-
-using tev::MessageParam;
-using tev::PointerInput;
 
 // The example's slider: window position {60, 40}, 40 x 300, vertical, 5 ticks at 10, 80,
 // 150, 220 and 290 pixels from its bottom edge. Its knob, 16 x 16, stands centred on a tick.
@@ -28,28 +24,23 @@ constexpr tev::SizePair kSliderSize{40, 300};
 constexpr int kTicks = 5;
 constexpr double kTickOffsets[kTicks] = {10, 80, 150, 220, 290};
 
-// The device row (top-left origin) of a window y (bottom-left origin).
-int deviceRow(double windowY) {
-    return tev::TevCrt::PixelHeight - 1 - static_cast<int>(windowY);
-}
-
-// One step of a case: input for the queue, or a dispatch of everything queued so far.
+// One step of a case: input for the queue at a point in the slider's own coordinates (origin
+// at its bottom-left pixel, y up), or a dispatch of everything queued so far.
 struct Step {
     enum class Kind { Press, Move, Release, Dispatch };
     Kind kind;
-    int x = 0;
-    int y = 0;
+    tev::PositionPair pos;
 };
-Step press(int x, int y) {
-    return {Step::Kind::Press, x, y};
+Step press(double x, double y) {
+    return {Step::Kind::Press, {x, y}};
 }
-Step move(int x, int y) {
-    return {Step::Kind::Move, x, y};
+Step move(double x, double y) {
+    return {Step::Kind::Move, {x, y}};
 }
-Step release(int x, int y) {
-    return {Step::Kind::Release, x, y};
+Step release(double x, double y) {
+    return {Step::Kind::Release, {x, y}};
 }
-constexpr Step dispatch{Step::Kind::Dispatch};
+constexpr Step dispatch{Step::Kind::Dispatch, {}};
 
 struct Case {
     const char* name;
@@ -59,11 +50,11 @@ struct Case {
     int value;
 };
 
-// The knob of tick 3, where the slider starts, is centred at device pixel (80, 209); tick 5
-// lies at y = 69, tick 2 at y = 279.
+// The knob of tick 3, where the slider starts, is centred at (20, 150) in the slider; tick 5
+// lies at y = 290, tick 2 at y = 80.
 const std::vector<Case> kCases = {
     {"a drag, each action handled before the next",
-     {press(80, 209), dispatch, move(80, 180), dispatch, move(80, 69), dispatch, release(80, 69),
+     {press(20, 150), dispatch, move(20, 179), dispatch, move(20, 290), dispatch, release(20, 290),
       dispatch},
      {"BeginTrack {8, 8}", "Track 4", "Track 5", "EndTrack {8, 8} after 0 drags"},
      1,
@@ -71,37 +62,32 @@ const std::vector<Case> kCases = {
     // Track events go through the queue, behind the input already there: a drag that arrives
     // in one burst reports EndTrack before the Track events of its movements.
     {"a drag that arrives in one burst",
-     {press(80, 209), move(80, 180), move(80, 69), release(80, 69), dispatch},
+     {press(20, 150), move(20, 179), move(20, 290), release(20, 290), dispatch},
      {"BeginTrack {8, 8}", "EndTrack {8, 8} after 0 drags", "Track 4", "Track 5"},
      1,
      5},
-    {"a press on the track", {press(80, 279), release(80, 279), dispatch}, {"Track 2"}, 0, 2},
+    {"a press on the track", {press(20, 80), release(20, 80), dispatch}, {"Track 2"}, 0, 2},
     // While the knob holds the mouse, the pointer may leave the window; the tick stays on the
     // track and the release is still reported, in the knob's coordinates.
     {"a drag beyond both ends of the track",
-     {press(80, 209), dispatch, move(80, -50), dispatch, move(80, 600), dispatch, release(80, 600),
-      dispatch},
+     {press(20, 150), dispatch, move(20, 409), dispatch, move(20, -241), dispatch,
+      release(20, -241), dispatch},
      {"BeginTrack {8, 8}", "Track 5", "Track 1", "EndTrack {8, -243} after 0 drags"},
      1,
      1},
 };
 
-void dispatchAll(tev::Application& app) {
-    while (app.hasPending()) {
-        MessageParam mp1;
-        MessageParam mp2;
-        tev::Window* target = nullptr;
-        const tev::EventCode code = app.next(mp1, mp2, target);
-        target->HandleEvent(code, mp1, mp2);
-    }
-}
-
 // Whether the frame shows the raised knob centred on tick `tick`; otherwise says where not.
-bool knobShownOn(const tev::Surface& frame, int tick, std::string& problem) {
+bool knobShownOn(tev::testing::TestApp& t, const tev::TevSlider& slider, int tick,
+                 std::string& problem) {
+    const tev::Surface& frame = t.paint();
     const tev::Bitmap& knob = tev::loadBitmapResource(tev::RaisedKnobBitmap);
-    const double centreY = kSliderPos.y + kTickOffsets[tick - 1];
-    const int left = static_cast<int>(kSliderPos.x + kSliderSize.width / 2) - knob.width / 2;
-    const int top = deviceRow(centreY + knob.height / 2 - 1);
+    // The knob's top-left pixel, in the slider's coordinates.
+    const tev::testing::DevicePixel topLeft = tev::testing::devicePixelOf(
+        slider,
+        {kSliderSize.width / 2 - knob.width / 2, kTickOffsets[tick - 1] + knob.height / 2 - 1});
+    const int left = topLeft.x;
+    const int top = topLeft.y;
     for (int y = 0; y < knob.height; ++y) {
         for (int x = 0; x < knob.width; ++x) {
             if (frame.rgbAt(left + x, top + y).packed() != knob.at(x, y)) {
@@ -116,7 +102,7 @@ bool knobShownOn(const tev::Surface& frame, int tick, std::string& problem) {
 }
 
 bool runCase(const Case& test) {
-    tev::Application app("slider_example_test", std::make_unique<tev::OffscreenBackend>());
+    tev::testing::TestApp t("slider_example_test");
     const auto oSlider = tev::New<DragCountingSlider>(nullptr, nullptr, kSliderPos, kSliderSize);
     oSlider->Vertical = true;
     oSlider->Ticks = kTicks;
@@ -138,20 +124,19 @@ bool runCase(const Case& test) {
     for (const Step& step : test.steps) {
         switch (step.kind) {
             case Step::Kind::Press:
-                app.pushInput({PointerInput::Kind::Press, step.x, step.y});
+                t.press(*oSlider, step.pos);
                 break;
             case Step::Kind::Move:
-                app.pushInput({PointerInput::Kind::Move, step.x, step.y});
+                t.move(*oSlider, step.pos);
                 break;
             case Step::Kind::Release:
-                app.pushInput({PointerInput::Kind::Release, step.x, step.y});
+                t.release(*oSlider, step.pos);
                 break;
             case Step::Kind::Dispatch:
-                dispatchAll(app);
+                t.dispatchAll();
                 break;
         }
     }
-    app.repaint();
 
     std::vector<std::string> problems;
     if (calls != test.calls) {
@@ -169,7 +154,7 @@ bool runCase(const Case& test) {
         problems.push_back("value " + std::to_string(oSlider->EditBuffer().value_or(0)) +
                            ", expected " + std::to_string(test.value));
     }
-    if (std::string problem; !knobShownOn(app.frame(), test.value, problem)) {
+    if (std::string problem; !knobShownOn(t, *oSlider, test.value, problem)) {
         problems.push_back(problem);
     }
 

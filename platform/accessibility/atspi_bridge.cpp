@@ -16,6 +16,7 @@
 
 #include "atspi_bus.hpp"
 #include "tev/application.hpp"
+#include "tev/application_driver.hpp"
 #include "tev/backend.hpp"
 #include "tev/tev_crt.hpp"
 #include "tev/tev_static.hpp"
@@ -357,7 +358,7 @@ std::string AtspiBridge::descriptionOf(const Window* window) {
 }
 
 DeviceRect AtspiBridge::extentsOf(const Window& window, std::uint32_t coords) {
-    const FramePlacement placement = application_.backend().framePlacement();
+    const FramePlacement placement = ApplicationDriver(application_).backend().framePlacement();
     const DeviceRect area = window.deviceRect();
     DeviceRect shown{area.x * placement.scale, area.y * placement.scale,
                      area.width * placement.scale, area.height * placement.scale};

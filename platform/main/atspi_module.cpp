@@ -10,6 +10,7 @@
 #include "module_search.hpp"
 #include "tev/accessibility.hpp"
 #include "tev/application.hpp"
+#include "tev/application_driver.hpp"
 
 namespace tev {
 
@@ -45,7 +46,7 @@ void attachScreenReaders(Application& application, const std::string& programNam
     }
     // The module stays loaded until the program ends: the bridge's code lives in it.
     module.keepForever();
-    application.attachAccessibility(std::move(bridge));
+    ApplicationDriver(application).attachAccessibility(std::move(bridge));
 }
 
 }  // namespace tev

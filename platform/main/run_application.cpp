@@ -19,6 +19,7 @@
 
 #include "close_signals.hpp"
 #include "tev/application.hpp"
+#include "tev/application_driver.hpp"
 #include "tev/offscreen.hpp"
 #include "tev/replay_script.hpp"
 #include "tev/runtime_error.hpp"
@@ -34,12 +35,17 @@
 #ifdef TEV_HAVE_X11_BACKEND
 #include "x11_backend.hpp"
 #endif
+#ifdef TEV_HAVE_WAYLAND_MODULE
+#include "wayland_module.hpp"
+#include "wayland_socket.hpp"
+#endif
 
 namespace tev {
 
 namespace {
 
-#if defined(TEV_HAVE_SDL_MODULE) || defined(TEV_HAVE_X11_BACKEND)
+#if defined(TEV_HAVE_SDL_MODULE) || defined(TEV_HAVE_X11_BACKEND) || \
+    defined(TEV_HAVE_WAYLAND_MODULE)
 constexpr std::string_view kDefaultPlatform = "auto";
 #else
 constexpr std::string_view kDefaultPlatform = "offscreen";
@@ -111,9 +117,10 @@ Options parseOptions(int argc, const char* const* argv) {
                 options.platform = "auto";
             }
             if (options.platform != "auto" && options.platform != "x11" &&
-                options.platform != "sdl" && options.platform != "offscreen") {
+                options.platform != "wayland" && options.platform != "sdl" &&
+                options.platform != "offscreen") {
                 throw UsageError("unknown platform \"" + options.platform +
-                                 "\" (expected auto, x11, sdl or offscreen)");
+                                 "\" (expected auto, wayland, x11, sdl or offscreen)");
             }
         } else if (argument == "--replay") {
             options.replay = value();
@@ -140,11 +147,11 @@ std::string helpText(const std::string& name) {
     std::ostringstream text;
     text << "Usage: " << name << " [options]\n\n"
          << "Options:\n"
-         << "  --platform auto|x11|sdl|offscreen\n"
+         << "  --platform auto|wayland|x11|sdl|offscreen\n"
          << "                               where the window shows (default: " << kDefaultPlatform
          << "):\n"
-         << "                               auto: x11 where DISPLAY is set, else sdl for\n"
-         << "                               Wayland; offscreen needs no display\n"
+         << "                               auto: wayland where WAYLAND_DISPLAY answers, else\n"
+         << "                               x11 where DISPLAY is set; offscreen needs no display\n"
          << "  --replay FILE                play the user's actions from FILE, one a line:\n"
          << "                               press|move|release|click X Y, key NAME,\n"
          << "                               wheel RIGHT UP X Y, close, screenshot PATH.png\n"
@@ -202,6 +209,13 @@ std::string autoPlatform() {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
     };
+#ifdef TEV_HAVE_WAYLAND_MODULE
+    // A Wayland session usually offers X11 too (for older programs); the program talks to the
+    // compositor itself.
+    if (waylandSocketAnswers()) {
+        return "wayland";
+    }
+#endif
     if (isSet("DISPLAY")) {
 #ifdef TEV_HAVE_X11_BACKEND
         return "x11";
@@ -210,7 +224,12 @@ std::string autoPlatform() {
 #endif
     }
     if (isSet("WAYLAND_DISPLAY")) {
+        // A compositor that does not answer: the Wayland backend says why.
+#ifdef TEV_HAVE_WAYLAND_MODULE
+        return "wayland";
+#else
         return "sdl";
+#endif
     }
     throw DisplayError(
         "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set): no desktop "
@@ -234,6 +253,13 @@ std::unique_ptr<Backend> makeBackend(const Options& options, const std::string& 
         return makeX11Backend(name, options.scale);
 #else
         throw UsageError("this build has no X11 backend; run with --platform sdl or offscreen");
+#endif
+    }
+    if (platform == "wayland") {
+#ifdef TEV_HAVE_WAYLAND_MODULE
+        return loadWaylandBackend(name, options.scale);
+#else
+        throw UsageError("this build has no Wayland backend; run with --platform x11 or offscreen");
 #endif
     }
 #ifdef TEV_HAVE_SDL_MODULE
@@ -329,8 +355,9 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
         std::optional<std::string> screenshot = options.screenshot;
         auto takeScreenshot = [&] {
             if (screenshot) {
-                application.repaint();
-                application.frame().writePng(*screenshot, options.scale.value_or(1));
+                ApplicationDriver driver(application);
+                driver.repaint();
+                driver.frame().writePng(*screenshot, options.scale.value_or(1));
                 screenshot.reset();
             }
         };

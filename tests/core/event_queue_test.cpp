@@ -1,4 +1,4 @@
-#include "event_queue.hpp"
+#include "runtime/event_queue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ std::string describe(const EventQueue::Entry& entry) {
     if (const PostedEvent* event = std::get_if<PostedEvent>(&entry)) {
         return "event " + std::to_string(event->code) + " " + event->mp1.toString();
     }
-    const PointerInput& input = std::get<PointerInput>(entry);
+    const InputEvent& input = std::get<InputEvent>(entry);
     return "input " + std::to_string(static_cast<int>(input.kind)) + " " + std::to_string(input.x) +
            "," + std::to_string(input.y);
 }
@@ -32,8 +32,8 @@ TEST(EventQueuePieceTest, EntriesComeOutInArrivalOrderWithFirstOnesAhead) {
     TevCrt window("queue");
     EventQueue queue;
     queue.post({7, 1, {}, &window});
-    queue.pushInput({PointerInput::Kind::Press, 3, 4});
-    queue.pushInputs({{PointerInput::Kind::Move, 5, 6}, {PointerInput::Kind::Release, 5, 6}});
+    queue.pushInput({InputEvent::Kind::Press, 3, 4});
+    queue.pushInputs({{InputEvent::Kind::Move, 5, 6}, {InputEvent::Kind::Release, 5, 6}});
     queue.post({7, 2, {}, &window});
     queue.postFirst({9, 0, {}, &window});
     EXPECT_EQ(queue.size(), 6u);
@@ -55,7 +55,7 @@ TEST(EventQueuePieceTest, ForgettingAWindowDropsItsEventsOnly) {
     EventQueue queue;
     queue.post({1, 1, {}, &gone});
     queue.post({1, 2, {}, &kept});
-    queue.pushInput({PointerInput::Kind::Move, 1, 1});
+    queue.pushInput({InputEvent::Kind::Move, 1, 1});
     queue.post({1, 3, {}, &gone});
     queue.forget(gone);
     EXPECT_EQ(drain(queue), (std::vector<std::string>{"event 1 number 2", "input 1 1,1"}));

@@ -1,4 +1,4 @@
-#include "focus_chain.hpp"
+#include "runtime/focus_chain.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ class FocusChainTest : public ::testing::Test {
         return p;
     }
     void key(Key key, KeyModifiers held = {}) {
-        routed = chain.routeKey(PointerInput::keyPress(key, held), false);
+        routed = chain.routeKey(InputEvent::keyPress(key, held), false);
     }
 
     testing::TestApp t;
@@ -79,7 +79,7 @@ TEST_F(FocusChainTest, TabWalksTheShowingControlsInCreationOrderAndWraps) {
     key(Key::Tab, shift);
     EXPECT_EQ(chain.holder(), panels[2].get());
     // No Tab moves the focus during a drag.
-    chain.routeKey(PointerInput::keyPress(Key::Tab), true);
+    chain.routeKey(InputEvent::keyPress(Key::Tab), true);
     EXPECT_EQ(chain.holder(), panels[2].get());
 }
 

@@ -1,4 +1,4 @@
-#include "paint_pass.hpp"
+#include "runtime/paint_pass.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "pointer_router.hpp"
+#include "runtime/pointer_router.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "event_queue.hpp"
-#include "focus_chain.hpp"
+#include "runtime/event_queue.hpp"
+#include "runtime/focus_chain.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/offscreen.hpp"
 #include "tev/tev_crt.hpp"
@@ -14,7 +14,7 @@
 namespace tev {
 namespace {
 
-using Kind = PointerInput::Kind;
+using Kind = InputEvent::Kind;
 
 // A window tree of its own, with no application: the application window and two panels,
 // `lower` at device x 100..139 and `upper` overlapping its right half at x 120..159, both on
@@ -117,14 +117,14 @@ TEST_F(PointerRouterTest, AHolderThatGoesAwayLeavesNoCaptureBehind) {
 }
 
 TEST_F(PointerRouterTest, TheWheelTurnsWhatLiesUnderThePointerAndNothingDuringADrag) {
-    const auto wheel = router.route(PointerInput::wheel(105, 310, 0, -2), queue);
+    const auto wheel = router.route(InputEvent::wheel(105, 310, 0, -2), queue);
     ASSERT_TRUE(wheel);
     EXPECT_EQ(wheel->code, MouseWheel);
     EXPECT_EQ(wheel->target, lower.get());
     EXPECT_EQ(wheel->mp2, MessageParam(PositionPair{0, -2}));
-    EXPECT_FALSE(router.route(PointerInput::wheel(105, 310, 0, 0), queue));
+    EXPECT_FALSE(router.route(InputEvent::wheel(105, 310, 0, 0), queue));
     router.setCapture(*upper, true);
-    EXPECT_FALSE(router.route(PointerInput::wheel(105, 310, 1, 0), queue));
+    EXPECT_FALSE(router.route(InputEvent::wheel(105, 310, 1, 0), queue));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,15 +18,6 @@ namespace tev::e2e {
 namespace {
 
 using std::chrono::seconds;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
-}
 
 bool printed(ChildProcess& probe, const std::string& line) {
     return probe.waitForOutput(

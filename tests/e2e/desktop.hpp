@@ -108,4 +108,7 @@ class ProgramWindow {
 // `suffix`, with `/` and spaces replaced.
 std::string testFileName(const std::string& suffix);
 
+// A program's output (a probe's tracking callbacks, say) line by line.
+std::vector<std::string> lines(const std::string& text);
+
 }  // namespace tev::e2e

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,15 +13,6 @@ namespace tev::e2e {
 namespace {
 
 using std::chrono::seconds;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
-}
 
 bool contains(const std::string& line, const std::string& output) {
     for (const std::string& seen : lines(output)) {

@@ -1,16 +1,23 @@
-// The mixer as a Wayland client, under weston: a compositor it cannot use (the headless
-// backend offers no seat; a socket name nobody offers) gives the clear display error, and
-// under a compositor with a seat (weston's X11 backend, inside the test's Xvfb) the window
-// shows the mixer's frames, takes real input and wears a title bar with a close button.
+// The mixer as a Wayland client, under weston, through its own Wayland backend and through the
+// SDL module: a compositor it cannot use (the headless backend offers no seat; a socket name
+// nobody offers) gives the clear display error, and under a compositor with a seat (weston's
+// X11 backend, inside the test's Xvfb) the window shows the mixer's frames exactly as
+// offscreen, takes real keys, pointer and wheel, and closes on request.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +26,7 @@
 #include "support/golden.hpp"
 #include "support/test_app.hpp"
 #include "weston_compositor.hpp"
+#include "x_client.hpp"
 
 namespace tev::e2e {
 namespace {
@@ -71,10 +79,15 @@ TEST_P(UnusableCompositorTest, SaysSoInOneLineAndExitsWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusableCompositorTest,
-    ::testing::Values(UnusableCase{"NoSeatAuto", {kMixer}, true, "offers no seat"},
-                      UnusableCase{
-                          "NoSeatSdl", {kMixer, "--platform", "sdl"}, true, "offers no seat"},
-                      UnusableCase{"NoSocket", {kMixer}, false, "no Wayland compositor answers"}),
+    ::testing::Values(
+        UnusableCase{"NoSeatAuto", {kMixer}, true, "offers no seat"},
+        UnusableCase{"NoSeatWayland", {kMixer, "--platform", "wayland"}, true, "offers no seat"},
+        UnusableCase{"NoSeatSdl", {kMixer, "--platform", "sdl"}, true, "offers no seat"},
+        UnusableCase{"NoSocket", {kMixer}, false, "no Wayland compositor answers"},
+        UnusableCase{"NoSocketWayland",
+                     {kMixer, "--platform", "wayland"},
+                     false,
+                     "no Wayland compositor answers"}),
     [](const ::testing::TestParamInfo<UnusableCase>& info) {
         return std::string(info.param.name);
     });
@@ -120,7 +133,11 @@ std::vector<std::unique_ptr<Surface>> offscreenStartAndClick(int x, int y) {
     return frames;
 }
 
-TEST(WaylandWindow, ShowsTheFramesTakesInputAndWearsATitleBar) {
+// Weston 10 draws no decorations itself: the title bar is libdecor's plugin's, drawn through
+// SDL or, without SDL, through the Wayland backend.
+class DesktopShellTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DesktopShellTest, ShowsTheFramesTakesInputAndWearsATitleBar) {
     SKIP_WITHOUT_WESTON();
     // A click on the blue track, tick 4.
     constexpr int kTrackX = 140;
@@ -142,8 +159,8 @@ TEST(WaylandWindow, ShowsTheFramesTakesInputAndWearsATitleBar) {
     constexpr int kAsideX = 500;
     constexpr int kAsideY = 10;
 
-    // No DISPLAY: the automatic choice is the SDL module on Wayland. (In the sanitizer build
-    // this checks the window, not the memory: libdecor's plugin, which SDL loads and unloads
+    // The SDL module on Wayland, which draws its title bar through libdecor. (In the sanitizer
+    // build this checks the window, not the memory: libdecor's plugin, which SDL loads and unloads
     // again, leaves allocations in fontconfig, libwayland-client and SDL itself whose stacks
     // end in the unloaded plugin, which no suppression can name.)
     std::vector<std::string> environment = weston.clientEnvironment();
@@ -151,7 +168,7 @@ TEST(WaylandWindow, ShowsTheFramesTakesInputAndWearsATitleBar) {
     environment.push_back(
         "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
         "detect_leaks=0");
-    ChildProcess mixer({kMixer}, programEnvironment(environment));
+    ChildProcess mixer({kMixer, "--platform", GetParam()}, programEnvironment(environment));
     std::optional<ScreenRect> frame;
     Screenshot shot;
     const auto deadline = std::chrono::steady_clock::now() + seconds(20);
@@ -222,10 +239,17 @@ TEST(WaylandWindow, ShowsTheFramesTakesInputAndWearsATitleBar) {
     EXPECT_EQ(mixer.errors(), "");
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, DesktopShellTest, ::testing::Values("wayland", "sdl"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
 // Weston's kiosk shell gives every window the output's whole size, as tiling compositors do:
 // the frame shows whole in the middle of the output with one plain color around it, and takes
 // a click.
-TEST(WaylandWindow, UnderAKioskShellShowsTheWholeFrameCentredOnOnePlainColor) {
+class KioskShellTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KioskShellTest, ShowsTheWholeFrameCentredOnOnePlainColor) {
     SKIP_WITHOUT_WESTON();
     constexpr int kTrackX = 140;
     constexpr int kTrackY = 280;
@@ -260,7 +284,7 @@ TEST(WaylandWindow, UnderAKioskShellShowsTheWholeFrameCentredOnOnePlainColor) {
     environment.push_back(
         "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
         "detect_leaks=0");
-    ChildProcess mixer({kMixer}, programEnvironment(environment));
+    ChildProcess mixer({kMixer, "--platform", GetParam()}, programEnvironment(environment));
 
     // The frame at its place, and every other pixel of the output one color.
     auto showsCentred = [&](const Screenshot& shot, const Surface& frame) {
@@ -311,13 +335,23 @@ TEST(WaylandWindow, UnderAKioskShellShowsTheWholeFrameCentredOnOnePlainColor) {
     mixer.signal(SIGTERM);
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, KioskShellTest, ::testing::Values("wayland", "sdl"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
 // SIGTERM asks the Wayland window to close, as its close button does: the screenshot is
-// written and the status is 128 + the signal. SDL's wait on the compositor is woken for it.
-TEST(WaylandWindow, ASignalClosesItLikeItsCloseButton) {
+// written and the status is 128 + the signal. Either backend's wait on the compositor is woken
+// for it.
+class CloseSignalTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CloseSignalTest, ASignalClosesItLikeItsCloseButton) {
     SKIP_WITHOUT_WESTON();
     const std::vector<std::unique_ptr<Surface>> expected = offscreenStartAndClick(140, 280);
     ASSERT_FALSE(::testing::Test::HasFailure());
     Desktop desktop(ScreenSize{1280, 900});
+    // The pointer stays off weston's output, so that no arrow covers the frame.
+    desktop.x().movePointer(desktop.x().screenWidth() - 1, desktop.x().screenHeight() - 1);
     WestonCompositor weston(
         {"--backend=x11-backend.so", "--use-pixman", "--width=1000", "--height=700"},
         {"DISPLAY=" + desktop.display()}, testFileName(".weston.log"));
@@ -328,7 +362,8 @@ TEST(WaylandWindow, ASignalClosesItLikeItsCloseButton) {
         "detect_leaks=0");
     const std::string screenshot = testFileName(".end.png");
     std::filesystem::remove(screenshot);
-    ChildProcess mixer({kMixer, "--screenshot", screenshot}, programEnvironment(environment));
+    ChildProcess mixer({kMixer, "--platform", GetParam(), "--screenshot", screenshot},
+                       programEnvironment(environment));
     std::optional<ScreenRect> frame;
     const auto deadline = std::chrono::steady_clock::now() + seconds(20);
     while (!frame && mixer.running() && std::chrono::steady_clock::now() < deadline) {
@@ -346,6 +381,291 @@ TEST(WaylandWindow, ASignalClosesItLikeItsCloseButton) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->width(), 640);
 }
+
+// The frames the offscreen backend renders for a replay, one for each "screenshot" in it.
+std::vector<std::unique_ptr<Surface>> offscreenFrames(const std::vector<std::string>& lines,
+                                                      int scale = 1) {
+    const std::string base = testFileName("");
+    std::ofstream replay(base + ".replay");
+    std::vector<std::string> shots;
+    for (const std::string& line : lines) {
+        if (line == "screenshot") {
+            shots.push_back(base + "." + std::to_string(shots.size()) + ".offscreen.png");
+            replay << "screenshot " << shots.back() << "\n";
+        } else {
+            replay << line << "\n";
+        }
+    }
+    replay.close();
+    ChildProcess offscreen({kMixer, "--platform", "offscreen", "--scale", std::to_string(scale),
+                            "--replay", base + ".replay"},
+                           programEnvironment());
+    EXPECT_EQ(offscreen.waitForExit(seconds(30)), 0) << offscreen.errors();
+    std::vector<std::unique_ptr<Surface>> frames;
+    for (const std::string& shot : shots) {
+        frames.push_back(testing::loadPng(shot));
+    }
+    return frames;
+}
+
+// Weston with its kiosk shell on a 1000 x 700 output inside the test's Xvfb: the one window
+// fills the output, its frame centred, and the pointer moves in small steps so that weston
+// follows it.
+class KioskWeston {
+  public:
+    static constexpr int kFrameX = (1000 - 640) / 2;
+    static constexpr int kFrameY = (700 - 400) / 2;
+    static constexpr int kRestX = 985;
+    static constexpr int kRestY = 685;
+
+    KioskWeston()
+        : desktop_(ScreenSize{1280, 900}),
+          pointerX_(desktop_.x().screenWidth() - 1),
+          pointerY_(desktop_.x().screenHeight() - 1) {
+        desktop_.x().movePointer(pointerX_, pointerY_);
+        weston_ = std::make_unique<WestonCompositor>(
+            std::vector<std::string>{"--backend=x11-backend.so", "--shell=kiosk-shell.so",
+                                     "--use-pixman", "--width=1000", "--height=700"},
+            std::vector<std::string>{"DISPLAY=" + desktop_.display()}, testFileName(".weston.log"));
+        glideTo(kRestX, kRestY);
+    }
+
+    XClient& x() { return desktop_.x(); }
+    std::vector<std::string> environment() const {
+        std::vector<std::string> environment = weston_->clientEnvironment();
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        environment.push_back(
+            "ASAN_OPTIONS=" +
+            (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
+            "detect_leaks=0");
+        return environment;
+    }
+    // The pointer to a frame pixel (or the resting place) in ten steps.
+    void glideTo(int x, int y) {
+        for (int step = 1; step <= 10; ++step) {
+            desktop_.x().movePointer(pointerX_ + (x - pointerX_) * step / 10,
+                                     pointerY_ + (y - pointerY_) * step / 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pointerX_ = x;
+        pointerY_ = y;
+    }
+    void glideToFrame(int x, int y) { glideTo(kFrameX + x, kFrameY + y); }
+    // Whether the output shows `frame` at its centred place, within 20 s.
+    bool waitUntilShows(const Surface& frame, const std::string& name) {
+        const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+        Screenshot shot;
+        while (std::chrono::steady_clock::now() < deadline) {
+            shot = desktop_.x().capture({0, 0, 1000, 700});
+            if (showsAt(shot, frame, kFrameX, kFrameY)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        shot.writePng(testFileName("." + name + ".png"));
+        return false;
+    }
+
+  private:
+    Desktop desktop_;
+    int pointerX_;
+    int pointerY_;
+    std::unique_ptr<WestonCompositor> weston_;
+};
+
+// Real keys, a drag of a thumb and the wheel reach the Wayland window through weston and show
+// exactly as the same actions offscreen; Ctrl+Q ends the program.
+TEST(WaylandWindow, TakesKeysADragAndTheWheelExactlyAsOffscreen) {
+    SKIP_WITHOUT_WESTON();
+    const std::vector<std::unique_ptr<Surface>> expected = offscreenFrames(
+        {"screenshot", "key Tab", "key Right", "key Right", "key End", "screenshot", "key Escape",
+         "key Up", "screenshot", "press 110 180", "move 130 180", "move 150 180", "move 162 180",
+         "release 162 180", "screenshot", "wheel 0 -2 146 230", "screenshot"});
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    KioskWeston weston;
+    ChildProcess mixer({kMixer, "--platform", "wayland"}, programEnvironment(weston.environment()));
+    ASSERT_TRUE(weston.waitUntilShows(*expected[0], "start")) << mixer.errors();
+
+    // The pointer rests outside the frame; X's keyboard focus follows it into weston's output.
+    for (const char* key : {"Tab", "Right", "Right", "End"}) {
+        weston.x().typeKey(key, false, false);
+    }
+    EXPECT_TRUE(weston.waitUntilShows(*expected[1], "keys")) << "Tab, Right, Right, End";
+    weston.x().typeKey("Escape", false, false);
+    weston.x().typeKey("Up", false, false);
+    EXPECT_TRUE(weston.waitUntilShows(*expected[2], "escape")) << "Escape, Up";
+
+    weston.glideToFrame(110, 180);
+    weston.x().pressLeftButton();
+    weston.glideToFrame(162, 180);
+    weston.x().releaseLeftButton();
+    // Weston draws the arrow into its output: it goes back to rest before each comparison.
+    weston.glideTo(KioskWeston::kRestX, KioskWeston::kRestY);
+    EXPECT_TRUE(weston.waitUntilShows(*expected[3], "drag")) << "the red thumb's drag";
+
+    weston.glideToFrame(146, 230);
+    weston.x().clickButton(5);
+    weston.x().clickButton(5);
+    weston.glideTo(KioskWeston::kRestX, KioskWeston::kRestY);
+    EXPECT_TRUE(weston.waitUntilShows(*expected[4], "wheel")) << "two notches down";
+
+    weston.x().typeKey("q", false, true);
+    EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
+    EXPECT_EQ(mixer.errors(), "");
+}
+
+// A window that opens while a thumb is dragged takes the keyboard: the dragging window's
+// keyboard leave ends the drag at once, with one EndTrack, and the rest of the gesture drags
+// nothing.
+TEST(WaylandWindow, AKeyboardLeaveEndsADrag) {
+    SKIP_WITHOUT_WESTON();
+    KioskWeston weston;
+    ChildProcess probe({kSliderProbe, "--platform", "wayland"},
+                       programEnvironment(weston.environment()));
+    auto printed = [&](const std::string& line) {
+        return probe.waitForOutput(
+            [&](const std::string& output) { return output.find(line) != std::string::npos; },
+            seconds(10));
+    };
+    // The probe's window shows when the output around its frame turns grey.
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    while (!(weston.x().capture({0, 0, 1, 1}).at(0, 0) == Rgb{128, 128, 128}) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    weston.glideToFrame(110, 180);
+    weston.x().pressLeftButton();
+    ASSERT_TRUE(printed("BeginTrack")) << probe.output() << probe.errors();
+    weston.glideToFrame(150, 180);
+    ASSERT_TRUE(printed("Track 3")) << probe.output();
+
+    ChildProcess other({kMixer, "--platform", "wayland"}, programEnvironment(weston.environment()));
+    EXPECT_TRUE(printed("EndTrack")) << probe.output();
+    weston.x().releaseLeftButton();
+    other.signal(SIGTERM);
+    EXPECT_NE(other.waitForExit(seconds(10)), std::nullopt);
+    probe.signal(SIGTERM);
+    probe.waitForExit(seconds(10));
+    const std::string output = probe.output();
+    int endTracks = 0;
+    for (auto at = output.find("EndTrack"); at != std::string::npos;
+         at = output.find("EndTrack", at + 1)) {
+        ++endTracks;
+    }
+    EXPECT_EQ(endTracks, 1) << output;
+    EXPECT_EQ(output.find("Track 8"), std::string::npos) << output;
+}
+
+// The Wayland backend maps no SDL library. (Weston 10 draws no title bars, so libdecor's
+// plugin, which links cairo and through it Xlib, is mapped here; under a compositor that draws
+// them none of it would be, which no compositor installed here can show.)
+TEST(WaylandWindow, MapsNoSdlLibrary) {
+    SKIP_WITHOUT_WESTON();
+    const std::vector<std::unique_ptr<Surface>> expected = offscreenFrames({"screenshot"});
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    KioskWeston weston;
+    ChildProcess mixer({kMixer, "--platform", "wayland"}, programEnvironment(weston.environment()));
+    ASSERT_TRUE(weston.waitUntilShows(*expected[0], "start")) << mixer.errors();
+    std::ifstream maps("/proc/" + std::to_string(mixer.pid()) + "/maps");
+    std::set<std::string> libraries;
+    for (std::string line; std::getline(maps, line);) {
+        if (const auto slash = line.find('/');
+            slash != std::string::npos && line.find(".so", slash) != std::string::npos) {
+            libraries.insert(line.substr(slash));
+        }
+    }
+    std::cout << libraries.size() << " shared libraries mapped\n";
+    for (const std::string& library : libraries) {
+        EXPECT_EQ(library.find("libSDL2"), std::string::npos) << library;
+        EXPECT_EQ(library.find("libtev_sdl"), std::string::npos) << library;
+    }
+    EXPECT_TRUE(std::any_of(libraries.begin(), libraries.end(), [](const std::string& library) {
+        return library.find("libtev_wayland") != std::string::npos;
+    }));
+    mixer.signal(SIGTERM);
+}
+
+// On an output of scale 2 the window's buffers carry the scale: the frame shows with each
+// pixel as 2 x 2 output pixels, exactly as offscreen at scale 2, centred in the kiosk.
+TEST(WaylandWindow, OnAnOutputOfScaleTwoShowsEachPixelTwiceAsLarge) {
+    SKIP_WITHOUT_WESTON();
+    const std::vector<std::unique_ptr<Surface>> expected = offscreenFrames({"screenshot"}, 2);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_EQ(expected[0]->width(), 1280);
+    Desktop desktop(ScreenSize{1600, 1000});
+    desktop.x().movePointer(desktop.x().screenWidth() - 1, desktop.x().screenHeight() - 1);
+    // A 1400 x 900 output at scale 2: 700 x 450 logical pixels for the window.
+    WestonCompositor weston({"--backend=x11-backend.so", "--shell=kiosk-shell.so", "--use-pixman",
+                             "--width=700", "--height=450", "--scale=2"},
+                            {"DISPLAY=" + desktop.display()}, testFileName(".weston.log"));
+    // Weston draws its arrow where it last saw the pointer: it rests in the margin's corner.
+    for (int step = 1; step <= 10; ++step) {
+        desktop.x().movePointer(1599 - (1599 - 1390) * step / 10, 999 - (999 - 890) * step / 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::vector<std::string> environment = weston.clientEnvironment();
+    ChildProcess mixer({kMixer, "--platform", "wayland"}, programEnvironment(environment));
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    bool shown = false;
+    Screenshot shot;
+    while (!shown && mixer.running() && std::chrono::steady_clock::now() < deadline) {
+        shot = desktop.x().capture({0, 0, 1400, 900});
+        shown = showsAt(shot, *expected[0], (1400 - 1280) / 2, (900 - 800) / 2);
+        if (!shown) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    if (!shown) {
+        shot.writePng(testFileName(".output.png"));
+    }
+    EXPECT_TRUE(shown) << "the frame at scale 2 is not centred on the output (see "
+                       << testFileName(".output.png") << "); stderr: " << mixer.errors();
+    mixer.signal(SIGTERM);
+}
+
+// A socket that takes the connection but never answers, and a compositor that goes away while
+// the window shows: each is one line and status 2, not a hang or a crash.
+TEST(WaylandWindow, ASilentSocketSaysSoInOneLine) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tev-silent-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/wayland-silent";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ChildProcess mixer(
+        {kMixer, "--platform", "wayland"},
+        programEnvironment({"WAYLAND_DISPLAY=wayland-silent", "XDG_RUNTIME_DIR=" + folder}));
+    EXPECT_EQ(mixer.waitForExit(seconds(20)), 2) << mixer.errors();
+    EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
+    EXPECT_NE(mixer.errors().find("does not answer"), std::string::npos) << mixer.errors();
+    ::close(listener);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(WaylandWindow, ACompositorThatGoesAwayEndsItWithOneLine) {
+    SKIP_WITHOUT_WESTON();
+    const std::vector<std::unique_ptr<Surface>> expected = offscreenFrames({"screenshot"});
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    auto weston = std::make_unique<KioskWeston>();
+    ChildProcess mixer({kMixer, "--platform", "wayland"},
+                       programEnvironment(weston->environment()));
+    ASSERT_TRUE(weston->waitUntilShows(*expected[0], "start")) << mixer.errors();
+    weston.reset();
+    EXPECT_EQ(mixer.waitForExit(seconds(20)), 2) << mixer.errors();
+    EXPECT_EQ(lineCount(mixer.errors()), 1) << mixer.errors();
+    EXPECT_NE(mixer.errors().find("lost the connection to the Wayland compositor"),
+              std::string::npos)
+        << mixer.errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CloseSignalTest, ::testing::Values("wayland", "sdl"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace
 }  // namespace tev::e2e

@@ -113,6 +113,9 @@ TEST(MappedLibraries, AnX11WindowLoadsNoSdlLibrary) {
     // The SDL module links libwayland-client itself: it must not come in either.
     EXPECT_EQ(countContaining(files, "libwayland"), 0u);
     EXPECT_EQ(countContaining(files, "libtev_sdl"), 0u);
+    // Nor the Wayland backend's module, nor the keyboard library it links.
+    EXPECT_EQ(countContaining(files, "libtev_wayland"), 0u);
+    EXPECT_EQ(countContaining(files, "libxkbcommon"), 0u);
 }
 
 TEST(SharedMemory, TheX11WindowDrawsThroughASharedSegmentUnlessToldNotTo) {

@@ -10,6 +10,7 @@
 #include "slidrgb.hpp"
 #include "support/golden.hpp"
 #include "tev/application.hpp"
+#include "tev/application_driver.hpp"
 #include "tev/offscreen.hpp"
 #include "tev/run_application.hpp"
 #include "tev/tev_crt.hpp"
@@ -43,9 +44,9 @@ class MixerTest : public ::testing::Test {
         script = b.get();
         app = std::make_unique<Application>("slidrgb", std::move(b));
     }
-    void input(PointerInput::Kind kind, int x, int y) { script->addPause().addInput({kind, x, y}); }
+    void input(InputEvent::Kind kind, int x, int y) { script->addPause().addInput({kind, x, y}); }
     void key(Key key, KeyModifiers modifiers = {}) {
-        script->addPause().addInput(PointerInput::keyPress(key, modifiers));
+        script->addPause().addInput(InputEvent::keyPress(key, modifiers));
     }
     void check(std::function<void(const Surface&)> action) {
         script->addFrameAction(std::move(action));
@@ -100,8 +101,9 @@ class MixerTest : public ::testing::Test {
         Scroll();
         DevPos(22, 10);
         DevOut("R/G/B" + Str(red) + Str(green) + Str(blue));
-        app->repaint();
-        return pixels(app->frame(), kTextLine);
+        ApplicationDriver driver(*app);
+        driver.repaint();
+        return pixels(driver.frame(), kTextLine);
     }
     // Device x of a thumb's left column on a tick of a 100-pixel slider at window x 100.
     static int thumbAt(int tick) {
@@ -135,9 +137,9 @@ TEST_F(MixerTest, StartUpShowsTicks1_5_10AndTheirMix) {
 // color table (rounded there to 77, not cut to 76) and the text unrounded.
 TEST_F(MixerTest, DraggingRedChangesOnlyRed) {
     State dragged;
-    input(PointerInput::Kind::Press, 110, kRedBottom - 20);
-    input(PointerInput::Kind::Move, 128, kRedBottom - 20);  // slider x 28: cell 3
-    input(PointerInput::Kind::Release, 128, kRedBottom - 20);
+    input(InputEvent::Kind::Press, 110, kRedBottom - 20);
+    input(InputEvent::Kind::Move, 128, kRedBottom - 20);  // slider x 28: cell 3
+    input(InputEvent::Kind::Release, 128, kRedBottom - 20);
     record(dragged);
     double tableRed = -1;
     check([&](const Surface&) { tableRed = SetAppWindow().presSpace().colorOfIndex(15).red; });
@@ -152,10 +154,10 @@ TEST_F(MixerTest, DraggingRedChangesOnlyRed) {
 TEST_F(MixerTest, PressOnATrackMakesThatSliderJump) {
     State pressed;
     // The blue track at slider x 30 (cell 3) and the green track at slider x 89 (cell 10).
-    input(PointerInput::Kind::Press, 130, kBlueBottom - 30);
-    input(PointerInput::Kind::Release, 130, kBlueBottom - 30);
-    input(PointerInput::Kind::Press, 189, kGreenBottom - 5);
-    input(PointerInput::Kind::Release, 189, kGreenBottom - 5);
+    input(InputEvent::Kind::Press, 130, kBlueBottom - 30);
+    input(InputEvent::Kind::Release, 130, kBlueBottom - 30);
+    input(InputEvent::Kind::Press, 189, kGreenBottom - 5);
+    input(InputEvent::Kind::Release, 189, kGreenBottom - 5);
     record(pressed);
     Main();
     EXPECT_EQ(pressed.thumbs, (std::vector<int>{thumbAt(1), thumbAt(10), thumbAt(3)}));
@@ -167,7 +169,7 @@ TEST_F(MixerTest, PressOnATrackMakesThatSliderJump) {
 // could be used from the keyboard: no focus mark, no pixel changed. The golden frames were
 // rendered by the mixer as it was then.
 TEST_F(MixerTest, AMouseOnlySessionShowsTheFramesItShowedBeforeKeys) {
-    using Kind = PointerInput::Kind;
+    using Kind = InputEvent::Kind;
     input(Kind::Press, 110, 180);
     input(Kind::Move, 130, 180);
     input(Kind::Move, 150, 180);
@@ -207,7 +209,7 @@ TEST_F(MixerTest, KeysAndTheWheelMixAColor) {
     key(Key::Tab);          // green
     key(Key::Home);         // green 1
     key(Key::PageUp);       // green 3
-    script->addPause().addInput(PointerInput::wheel(150, kBlueBottom - 20, 0, 1));  // blue 9
+    script->addPause().addInput(InputEvent::wheel(150, kBlueBottom - 20, 0, 1));  // blue 9
     record(mixed);
     Main();
     EXPECT_EQ(mixed.thumbs, (std::vector<int>{thumbAt(10), thumbAt(3), thumbAt(9)}));

@@ -48,10 +48,10 @@ TEST_F(DamageTest, TextWrittenAgainRepaintsOnlyTheCellsThatChange) {
     app.paint();
 
     write(3, 10, "R/G/B    127.50");
-    EXPECT_EQ(app.app().repaint(), 0) << "the same text again";
+    EXPECT_EQ(app.driver().repaint(), 0) << "the same text again";
 
     write(3, 10, "R/G/B    153.00");
-    EXPECT_EQ(app.app().repaint(), 3 * 8 * 16) << "three characters differ: 2, 7 and 5";
+    EXPECT_EQ(app.driver().repaint(), 3 * 8 * 16) << "three characters differ: 2, 7 and 5";
 }
 
 TEST_F(DamageTest, TextWrittenOverGraphicsShowsAgain) {
@@ -75,14 +75,14 @@ TEST_F(DamageTest, TheSameBoxAgainRepaintsNothingAndANewColorRepaintsTheBox) {
     app.paint();
 
     GraBox(ps, {300, 100}, {349, 139}, 1);
-    EXPECT_EQ(app.app().repaint(), 0);
+    EXPECT_EQ(app.driver().repaint(), 0);
 
     ps.setColorIndex(ps.maxColorIndex(), {255, 0, 0});
     AttributeArray attributes = Array(5);
     attributes[area::Color] = ps.maxColorIndex();
     ps.setAttrArea(attributes);
     GraBox(ps, {300, 100}, {349, 139}, 1);
-    EXPECT_EQ(app.app().repaint(), 50 * 40);
+    EXPECT_EQ(app.driver().repaint(), 50 * 40);
     EXPECT_EQ(app.pixel(300, deviceRow(100)), (Rgb{255, 0, 0}));
 }
 
@@ -95,10 +95,10 @@ TEST_F(DamageTest, AMoveOntoTheSamePixelsRepaintsNothing) {
 
     // 40.3 and 39.6 still round to pixel 40.
     panel->SetPos({40.3, 39.6});
-    EXPECT_EQ(app.app().repaint(), 0);
+    EXPECT_EQ(app.driver().repaint(), 0);
 
     panel->SetPos({41, 40});
-    EXPECT_EQ(app.app().repaint(), 21 * 10) << "the old and the new area";
+    EXPECT_EQ(app.driver().repaint(), 21 * 10) << "the old and the new area";
     EXPECT_EQ(app.pixel(60, deviceRow(40)), PanelFace);
     EXPECT_EQ(app.pixel(40, deviceRow(40)), (Rgb{255, 255, 255}));
 }
@@ -117,8 +117,8 @@ TEST(DamageHostTest, AControlDamagesTheApplicationThatShowsIt) {
     ASSERT_EQ(&Application::current("test"), &second.app());
 
     panel->SetPos({100, 10});
-    EXPECT_TRUE(second.app().pendingDamage().isEmpty());
-    EXPECT_FALSE(first.app().pendingDamage().isEmpty());
+    EXPECT_TRUE(second.driver().pendingDamage().isEmpty());
+    EXPECT_FALSE(first.driver().pendingDamage().isEmpty());
     EXPECT_EQ(first.pixel(110, deviceRow(20)), PanelFace);
     EXPECT_NE(second.pixel(110, deviceRow(20)), PanelFace);
 }

@@ -110,8 +110,8 @@ TEST_F(MouseTest, LostCaptureDeliversOneRelease) {
     t.move(130, row(115));
     t.dispatchAll();
     EXPECT_TRUE(t.backend().captureHeld());
-    t.app().pushInput({PointerInput::Kind::CaptureLost, 0, 0});
-    t.app().pushInput({PointerInput::Kind::CaptureLost, 0, 0});
+    t.driver().pushInput({InputEvent::Kind::CaptureLost, 0, 0});
+    t.driver().pushInput({InputEvent::Kind::CaptureLost, 0, 0});
     t.dispatchAll();
     EXPECT_EQ(log, (std::vector<std::string>{"low:down 10 10", "low:move 30 15", "low:up 30 15"}));
     EXPECT_FALSE(t.backend().captureHeld());
@@ -125,7 +125,7 @@ TEST_F(MouseTest, ACloseRequestDuringADragReleasesTheCaptureFirst) {
     t.press(110, row(110));
     t.move(130, row(115));
     t.dispatchAll();
-    t.app().pushInput({PointerInput::Kind::Close, 0, 0});
+    t.driver().pushInput({InputEvent::Kind::Close, 0, 0});
     EXPECT_EQ(t.dispatchOne(), MouseLeftUp);
     EXPECT_EQ(t.dispatchOne(), CloseRequest);
     EXPECT_EQ(log, (std::vector<std::string>{"low:down 10 10", "low:move 30 15", "low:up 30 15"}));
@@ -133,7 +133,7 @@ TEST_F(MouseTest, ACloseRequestDuringADragReleasesTheCaptureFirst) {
     EXPECT_EQ(t.app().captureHolder(), nullptr);
 
     // Without a drag the close request comes alone, as before.
-    t.app().pushInput({PointerInput::Kind::Close, 0, 0});
+    t.driver().pushInput({InputEvent::Kind::Close, 0, 0});
     EXPECT_EQ(t.dispatchOne(), CloseRequest);
     EXPECT_FALSE(t.app().hasPending());
 }

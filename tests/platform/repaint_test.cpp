@@ -58,19 +58,19 @@ TEST_F(RepaintTest, MoveRepaintsExactlyTheOldAndNewAreas) {
     DevOut("kept");
     auto p = panel({90, 100}, {50, 20});
     t.paint();
-    const Snapshot before(t.app().frame());
+    const Snapshot before(t.driver().frame());
     p->SetPos({300, 50});
-    const long long repainted = t.app().repaint();
+    const long long repainted = t.driver().repaint();
     EXPECT_EQ(repainted, 2 * 50 * 20);
     Region expected(area(90, 100, 50, 20));
     expected.unite(area(300, 50, 50, 20));
-    Region changed = before.changedIn(t.app().frame());
+    Region changed = before.changedIn(t.driver().frame());
     changed.subtract(expected);
     EXPECT_TRUE(changed.isEmpty());
     // The text under the old place shows again, exactly as the window keeps it.
     const Snapshot retained(t.window().retainedSurface());
-    EXPECT_TRUE(retained.changedIn(t.app().frame()).extents().x >= 300);
-    EXPECT_EQ(t.app().repaint(), 0);
+    EXPECT_TRUE(retained.changedIn(t.driver().frame()).extents().x >= 300);
+    EXPECT_EQ(t.driver().repaint(), 0);
 }
 
 TEST_F(RepaintTest, PaintGetsTheDamagedPartInControlCoordinates) {
@@ -80,12 +80,12 @@ TEST_F(RepaintTest, PaintGetsTheDamagedPartInControlCoordinates) {
     ASSERT_EQ(p->requests.size(), 1u);
     EXPECT_EQ(p->requests[0], (Rect{0, 0, 59, 39}));
     p->InvalidateRect(Rect{10, 5, 19, 14});
-    const Snapshot before(t.app().frame());
+    const Snapshot before(t.driver().frame());
     t.paint();
     ASSERT_EQ(p->requests.size(), 2u);
     EXPECT_EQ(p->requests[1], (Rect{10, 5, 19, 14}));
     // Only that rectangle was repainted.
-    const Region changed = before.changedIn(t.app().frame());
+    const Region changed = before.changedIn(t.driver().frame());
     Region outside = changed;
     outside.subtract(DeviceRect::spanning(110, deviceRow(105), 119, deviceRow(114)));
     EXPECT_TRUE(outside.isEmpty());

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "font.hpp"
+#include "pixels/font.hpp"
 #include "support/test_app.hpp"
 #include "tev/runtime_error.hpp"
 

@@ -63,7 +63,7 @@ TEST(EventFloodTest, AMillionPostedEventsDrainInOrderAndMemoryReturnsToBaseline)
 
     postFlood(kFloodSize);
     const std::size_t flooded = heapBytesInUse();
-    ASSERT_EQ(t.app().pendingCount(), static_cast<std::size_t>(kFloodSize));
+    ASSERT_EQ(t.driver().pendingCount(), static_cast<std::size_t>(kFloodSize));
     // The measure sees the queue at all: a million entries hold at least 32 bytes each.
     ASSERT_GT(flooded, baseline + 32 * static_cast<std::size_t>(kFloodSize));
 

@@ -360,7 +360,7 @@ std::optional<MixerSoak::Action> MixerSoak::chooseOtherInput() {
 }
 
 void MixerSoak::queue(Action action) {
-    using Kind = PointerInput::Kind;
+    using Kind = InputEvent::Kind;
     ++totals_.actions;
     if (action.kind == ActionKind::Move) {
         action.description += buttonDown_ ? " with the button down" : " with the button up";
@@ -391,11 +391,11 @@ void MixerSoak::queue(Action action) {
             backend_.addInput({Kind::CaptureLost, 0, 0});
             break;
         case ActionKind::Key:
-            backend_.addInput(PointerInput::keyPress(action.key, action.modifiers));
+            backend_.addInput(InputEvent::keyPress(action.key, action.modifiers));
             break;
         case ActionKind::Wheel:
             backend_.addInput(
-                PointerInput::wheel(action.x, action.y, action.wheelRight, action.wheelUp));
+                InputEvent::wheel(action.x, action.y, action.wheelRight, action.wheelUp));
             break;
         case ActionKind::Close:
             backend_.addInput({Kind::Close, 0, 0});

@@ -60,35 +60,50 @@ TEST(MixerSoakTest, InvariantsHoldAfterEveryRandomMouseAction) {
               << totals.trackCalls << " track calls" << std::endl;
 }
 
-// The same invariants with keys, the wheel and the close request among the actions. The close
-// ends a session, often in the middle of a drag, so many short sessions of seeds in a row make
-// up the whole: each must end with every begun drag ended once.
-TEST(MixerSoakTest, InvariantsHoldWithKeysTheWheelAndTheCloseRequest) {
-    const std::uint64_t firstSeed = environmentNumber("TEV_SOAK_SEED", 20261213);
-    const long wanted = static_cast<long>(environmentNumber("TEV_SOAK_ACTIONS", 20'000));
+// What a run of many short sessions added up to.
+struct SessionTotals {
     long actions = 0;
     long sessions = 0;
     long drags = 0;
-    for (std::uint64_t seed = firstSeed; actions < wanted; ++seed, ++sessions) {
+};
+
+// Plays sessions of the mixer's own Main, a seed each from TEV_SOAK_SEED (or `firstSeed`) on,
+// until TEV_SOAK_ACTIONS actions (20,000 by default) have been played, each checked after every
+// action and at its end.
+SessionTotals playSessions(std::uint64_t firstSeed, MixerSoak::ActionSet actionSet) {
+    const std::uint64_t seed = environmentNumber("TEV_SOAK_SEED", firstSeed);
+    const long wanted = static_cast<long>(environmentNumber("TEV_SOAK_ACTIONS", 20'000));
+    SessionTotals totals;
+    for (std::uint64_t sessionSeed = seed;
+         totals.actions < wanted && !::testing::Test::HasFailure();
+         ++sessionSeed, ++totals.sessions) {
         TestApp t;
-        testing::SeededChoices choices(seed);
-        MixerSoak soak(choices, wanted - actions, t.backend(),
-                       MixerSoak::ActionSet::MouseKeysWheelAndClose);
+        testing::SeededChoices choices(sessionSeed);
+        MixerSoak soak(choices, wanted - totals.actions, t.backend(), actionSet);
         soak.start();
         try {
             Main();
             soak.checkEnd();
         } catch (const SoakFailure& e) {
-            FAIL() << e.what();
+            ADD_FAILURE() << e.what();
         } catch (const std::exception& e) {
-            FAIL() << soak.whereItStands() << ": the mixer raised: " << e.what();
+            ADD_FAILURE() << soak.whereItStands() << ": the mixer raised: " << e.what();
         }
-        actions += soak.totals().actions;
-        drags += soak.totals().beginTracks;
+        totals.actions += soak.totals().actions;
+        totals.drags += soak.totals().beginTracks;
     }
-    std::cout << "soak with keys: " << actions << " actions in " << sessions << " sessions, "
-              << drags << " drags" << std::endl;
-    EXPECT_GT(sessions, 5) << "the close request hardly came";
+    return totals;
+}
+
+// The same invariants with keys, the wheel and the close request among the actions. The close
+// ends a session, often in the middle of a drag, so many short sessions of seeds in a row make
+// up the whole: each must end with every begun drag ended once.
+TEST(MixerSoakTest, InvariantsHoldWithKeysTheWheelAndTheCloseRequest) {
+    const SessionTotals totals =
+        playSessions(20261213, MixerSoak::ActionSet::MouseKeysWheelAndClose);
+    std::cout << "soak with keys: " << totals.actions << " actions in " << totals.sessions
+              << " sessions, " << totals.drags << " drags" << std::endl;
+    EXPECT_GT(totals.sessions, 5) << "the close request hardly came";
 }
 
 // The same invariants with the input a replay file or a program can send but a mouse cannot:
@@ -97,31 +112,11 @@ TEST(MixerSoakTest, InvariantsHoldWithKeysTheWheelAndTheCloseRequest) {
 // wheel turns of up to INT_MAX notches. Every begin-track still has exactly one end-track,
 // checked after every action.
 TEST(MixerSoakTest, InvariantsHoldWithInputOnlyAReplayCanSend) {
-    const std::uint64_t firstSeed = environmentNumber("TEV_SOAK_SEED", 20261214);
-    const long wanted = static_cast<long>(environmentNumber("TEV_SOAK_ACTIONS", 20'000));
-    long actions = 0;
-    long sessions = 0;
-    long drags = 0;
-    for (std::uint64_t seed = firstSeed; actions < wanted; ++seed, ++sessions) {
-        TestApp t;
-        testing::SeededChoices choices(seed);
-        MixerSoak soak(choices, wanted - actions, t.backend(),
-                       MixerSoak::ActionSet::EverythingAReplayCanSend);
-        soak.start();
-        try {
-            Main();
-            soak.checkEnd();
-        } catch (const SoakFailure& e) {
-            FAIL() << e.what();
-        } catch (const std::exception& e) {
-            FAIL() << soak.whereItStands() << ": the mixer raised: " << e.what();
-        }
-        actions += soak.totals().actions;
-        drags += soak.totals().beginTracks;
-    }
-    std::cout << "soak with replay-only input: " << actions << " actions in " << sessions
-              << " sessions, " << drags << " drags" << std::endl;
-    EXPECT_GT(drags, wanted / 50) << "the sessions hardly dragged";
+    const SessionTotals totals =
+        playSessions(20261214, MixerSoak::ActionSet::EverythingAReplayCanSend);
+    std::cout << "soak with replay-only input: " << totals.actions << " actions in "
+              << totals.sessions << " sessions, " << totals.drags << " drags" << std::endl;
+    EXPECT_GT(totals.drags, totals.actions / 50) << "the sessions hardly dragged";
 }
 
 }  // namespace

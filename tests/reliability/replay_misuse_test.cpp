@@ -122,19 +122,19 @@ TEST(ReplayKeysTest, KeysAndTheWheelBecomeInput) {
     OffscreenBackend backend(2);
     loadReplay("key shift+Tab\nkey ctrl+q\nkey Page_Down\nwheel -1 2 301 -3\n", "s.replay",
                backend);
-    std::vector<PointerInput> input;
+    std::vector<InputEvent> input;
     Surface frame(4, 4);
-    std::vector<PointerInput> all;
+    std::vector<InputEvent> all;
     for (int step = 0; step < 4; ++step) {
         input.clear();
         backend.waitForInput(frame, input);
         all.insert(all.end(), input.begin(), input.end());
     }
-    EXPECT_EQ(all, (std::vector<PointerInput>{
-                       PointerInput::keyPress(Key::Tab, {true, false, false}),
-                       PointerInput::keyPress(characterKey('q'), {false, true, false}),
-                       PointerInput::keyPress(Key::PageDown),
-                       PointerInput::wheel(150, -2, -1, 2),
+    EXPECT_EQ(all, (std::vector<InputEvent>{
+                       InputEvent::keyPress(Key::Tab, {true, false, false}),
+                       InputEvent::keyPress(characterKey('q'), {false, true, false}),
+                       InputEvent::keyPress(Key::PageDown),
+                       InputEvent::wheel(150, -2, -1, 2),
                    }));
 }
 

@@ -155,7 +155,7 @@ TEST(StartupMessagesTest, OffscreenWithNothingToShowSaysSo) {
     expectRun({"through a pipe", {kMixer, "--platform", "offscreen"}, {}, 0, "", note + "\n"});
 }
 
-#ifdef TEV_HAVE_WINDOW_BACKEND
+#ifdef TEV_HAVE_SDL_BACKEND
 TEST(StartupMessagesTest, AnUnreachableDisplayIsNamed) {
     const std::string display = unusedDisplay();
     // The sanitizer build's leak check is told about the system libraries' own leaks.

@@ -387,15 +387,15 @@ TEST_F(SliderKeysTest, TheFocusMarkShowsAfterAKeyAndHidesAfterAPress) {
 // where it was; a session that never used the keyboard shows and repaints nothing for either.
 TEST_F(SliderKeysTest, TheFocusMarkHidesWhileTheWindowLacksTheFocus) {
     auto windowFocus = [&](bool focused) {
-        t.app().pushInput(
-            {focused ? PointerInput::Kind::FocusGained : PointerInput::Kind::FocusLost, 0, 0});
+        t.driver().pushInput(
+            {focused ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost, 0, 0});
         handleAll(t);
     };
     // Mouse only: the focus going and coming changes no pixel.
     t.click(130, 179);
     handleAll(t);
     ASSERT_TRUE(showsOnTick(3, false));
-    Surface& frame = t.app().frame();
+    Surface& frame = t.driver().frame();
     frame.fillRect({100, 160, 100, 40}, Rgb{255, 0, 0}, Region(DeviceRect{100, 160, 100, 40}));
     windowFocus(false);
     windowFocus(true);
@@ -425,7 +425,7 @@ TEST_F(SliderKeysTest, TheFocusMarkHidesWhileTheWindowLacksTheFocus) {
 TEST_F(SliderKeysTest, TheFocusMarkIsCutToTheRepaintedArea) {
     focusWithTab();
     t.paint();
-    Surface& frame = t.app().frame();
+    Surface& frame = t.driver().frame();
     frame.fillRect({100, 160, 100, 40}, Rgb{255, 0, 0}, Region(DeviceRect{100, 160, 100, 40}));
     slider->InvalidateRect(Rect{0, 0, 4, 4});
     const Surface& painted = t.paint();

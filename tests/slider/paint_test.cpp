@@ -73,7 +73,7 @@ TEST(SliderPaintTest, PaintChangesPixelsOnlyInsideItsRectanglePlusOne) {
     slider->ClipChildren = false;
     for (const Rect rect : {Rect{0, 0, 99, 39}, Rect{30, 15, 40, 22}, Rect{50, 0, 50, 39},
                             Rect{0, 20, 99, 20}, Rect{-20, -20, 12, 14}}) {
-        Surface& frame = t.app().frame();
+        Surface& frame = t.driver().frame();
         frame.fillRect(frame.bounds(), {255, 0, 255}, Region(frame.bounds()));
         const Snapshot before(frame);
         slider->Paint(rect);
@@ -101,8 +101,8 @@ TEST(SliderPaintTest, DegenerateSlidersStillPaint) {
     // thumb off, shows the lines.
     narrow->ClipChildren = false;
     narrow->Paint({0, 0, 14, 39});
-    EXPECT_EQ(t.app().frame().pixel(400 + 4, 299 - 20), kDark);   // groove A from x 10 back to 4
-    EXPECT_EQ(t.app().frame().pixel(400 + 5, 299 - 19), kLight);  // groove B from 11 back to 5
+    EXPECT_EQ(t.driver().frame().pixel(400 + 4, 299 - 20), kDark);   // groove A from x 10 back to 4
+    EXPECT_EQ(t.driver().frame().pixel(400 + 5, 299 - 19), kLight);  // groove B from 11 back to 5
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(ScriptedDragTest, ThumbsJumpFromTickToTickAndCallbacksFollowTheProtocol) {
             EXPECT_TRUE(verticalLook(40, 200, 5, vValue, vKnob).matches(frame, 400, 299));
         });
     };
-    using Kind = PointerInput::Kind;
+    using Kind = InputEvent::Kind;
     auto input = [&](Kind kind, int x, int y) { script.addPause().addInput({kind, x, y}); };
 
     expectLooks(1, 1, RaisedKnobBitmap, RaisedKnobBitmap);

@@ -248,7 +248,7 @@ TEST_F(ThumbTest, LostCaptureEndsTheDrag) {
     t.press(110, 179);
     t.move(150, 179);
     t.dispatchAll();
-    t.app().pushInput({PointerInput::Kind::CaptureLost, 0, 0});
+    t.driver().pushInput({InputEvent::Kind::CaptureLost, 0, 0});
     t.move(190, 179);
     t.dispatchAll();
     EXPECT_EQ(std::count(slider->log.begin(), slider->log.end(),

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tev/surface.hpp"
+#include "tev/testing.hpp"
 
 namespace tev::testing {
 
@@ -13,9 +13,6 @@ namespace tev::testing {
 // pixels in red) to the test output folder. A missing golden image is a failure, unless
 // TEV_UPDATE_GOLDEN=1 is set, which writes the frame as the new golden image.
 ::testing::AssertionResult matchesGolden(const Surface& frame, const std::string& name);
-
-// Loads a PNG into a surface; raises a RuntimeError when it cannot.
-std::unique_ptr<Surface> loadPng(const std::string& path);
 
 // Where tests write files they leave for a person to look at.
 std::string outputPath(const std::string& fileName);

@@ -13,7 +13,7 @@
 
 namespace tev {
 
-void PrintTo(const PointerInput& input, std::ostream* out) {
+void PrintTo(const InputEvent& input, std::ostream* out) {
     static const char* const kNames[] = {"Press", "Move",  "Release",   "Close",      "CaptureLost",
                                          "Key",   "Wheel", "FocusLost", "FocusGained"};
     *out << kNames[static_cast<int>(input.kind)] << "(" << input.x << ", " << input.y << ")";
@@ -21,7 +21,7 @@ void PrintTo(const PointerInput& input, std::ostream* out) {
 
 namespace {
 
-using Kind = PointerInput::Kind;
+using Kind = InputEvent::Kind;
 
 // What the system reports, or the platform says, one call of the translator each.
 struct Report {
@@ -62,7 +62,7 @@ struct TranslatorCase {
     int scale;
     std::vector<Report> reports;
     // Every batch, one after another.
-    std::vector<PointerInput> expected;
+    std::vector<InputEvent> expected;
     // The window's size, where the desktop imposed one other than the frame's at the scale.
     std::optional<std::pair<int, int>> windowSize = std::nullopt;
 };
@@ -154,8 +154,8 @@ TEST_P(PointerTranslatorTest, TranslatesTheReports) {
         translator.setLayout(layoutFrame(640, 400, translatorCase.windowSize->first,
                                          translatorCase.windowSize->second));
     }
-    std::vector<PointerInput> all;
-    std::vector<PointerInput> batch;
+    std::vector<InputEvent> all;
+    std::vector<InputEvent> batch;
     for (const Report& report : translatorCase.reports) {
         switch (report.op) {
             case Report::Op::Press:

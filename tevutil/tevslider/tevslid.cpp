@@ -8,8 +8,19 @@
 #include "tev/graphics.hpp"
 #include "tev/resources.hpp"
 #include "tev/runtime_error.hpp"
+#include "tick_track.hpp"
 
 namespace tev {
+
+namespace {
+
+// The track that Create laid out, from what the slider keeps of it; before Create (where no
+// caller reaches it) a two-tick track of no length.
+TickTrack laidOut(const std::optional<double>& length, int ticks) {
+    return TickTrack(length.value_or(0), std::max(ticks, TickTrack::MinTicks));
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TevThumb
@@ -124,15 +135,11 @@ void TevSlider::createFrom(CreationArgs args) {
         throw RuntimeError("Create", "the slider has not been initialised (make it with New)");
     }
 
-    // The ticks lie SliderSize / (Ticks - 1) apart from 10 to 10 + SliderSize, in real
-    // arithmetic: a 100 pixel slider with ten ticks has them 8.888... apart. They are laid
-    // out before anything changes, so that a failure leaves the slider as it was.
-    const double sliderSize = (Vertical ? aSize.height : aSize.width) - 20.0;
-    std::vector<double> tickPositions(static_cast<std::size_t>(Ticks));
-    const double spacing = sliderSize / (Ticks - 1);
-    for (int i = 1; i <= Ticks; ++i) {
-        tickPositions[static_cast<std::size_t>(i - 1)] = 10 + (i - 1) * spacing;
-    }
+    // The track is laid out before anything changes, so that a failure leaves the slider as
+    // it was.
+    const TickTrack track =
+        TickTrack::forExtent(Vertical ? aSize.height : aSize.width, static_cast<int>(Ticks));
+    std::vector<double> tickPositions = track.positions();
 
     // Create is all or nothing: if a step after the slider's own window fails, the slider
     // leaves the tree again and gets a fresh, uncreated thumb, so Create may be called again.
@@ -145,11 +152,11 @@ void TevSlider::createFrom(CreationArgs args) {
         Thumb->Create(this, this);
         const SizePair thumbSize = Thumb->CurrentSize();
         if (Vertical) {
-            Thumb->SetPos({aSize.width / 2 - thumbSize.width / 2, 10});
+            Thumb->SetPos({aSize.width / 2 - thumbSize.width / 2, TickTrack::Margin});
         } else {
-            Thumb->SetPos({10, aSize.height / 2 - thumbSize.height / 2});
+            Thumb->SetPos({TickTrack::Margin, aSize.height / 2 - thumbSize.height / 2});
         }
-        SliderSize = sliderSize;
+        SliderSize = track.length();
         TickPositions = std::move(tickPositions);
         SetEditBuffer(1);
         if (lVisible) {
@@ -173,10 +180,9 @@ void TevSlider::checkTickIndex(int nIndex, const char* operation) const {
     if (!TickPositions) {
         throw RuntimeError(operation, "the slider has not been created");
     }
-    const int last = lastTick();
-    if (nIndex < 1 || nIndex > last) {
+    if (!laidOut(SliderSize, lastTick()).holds(nIndex)) {
         throw RuntimeError(operation, "tick index " + std::to_string(nIndex) + " is outside 1 to " +
-                                          std::to_string(last));
+                                          std::to_string(lastTick()));
     }
 }
 
@@ -194,12 +200,14 @@ TevSlider& TevSlider::SetThumb(int nIndex) {
     checkTickIndex(nIndex, "SetThumb");
     const SizePair size = CurrentSize();
     const SizePair thumbSize = Thumb->CurrentSize();
-    const double tick = (*TickPositions)[static_cast<std::size_t>(nIndex - 1)];
+    const TickTrack along = laidOut(SliderSize, lastTick());
     // Centred on the tick along the track, on the slider's middle line across it.
     if (Vertical) {
-        Thumb->SetPos({size.width / 2 - thumbSize.width / 2, tick - thumbSize.height / 2});
+        Thumb->SetPos(
+            {size.width / 2 - thumbSize.width / 2, along.knobStart(nIndex, thumbSize.height)});
     } else {
-        Thumb->SetPos({tick - thumbSize.width / 2, size.height / 2 - thumbSize.height / 2});
+        Thumb->SetPos(
+            {along.knobStart(nIndex, thumbSize.width), size.height / 2 - thumbSize.height / 2});
     }
     const bool changed = ThumbPos != nIndex;
     ThumbPos = nIndex;
@@ -228,28 +236,7 @@ bool TevSlider::setAccessibleValue(int value) {
 // TevSlider: events
 
 int TevSlider::tickAt(const PositionPair& pos) const {
-    // The track from 10 to 10 + SliderSize is cut into Ticks equal cells, SliderSize / Ticks
-    // wide, and a position selects the tick of its cell. The tick marks are SliderSize /
-    // (Ticks - 1) apart, so this is not always the nearest mark: with cells 8 wide and marks
-    // 8.89 apart, x = 25 lies in cell 2 although mark 3 (27.8) is nearer.
-    //
-    // The cell is (p - 10) / (SliderSize / Ticks), computed as (p - 10) * Ticks / SliderSize:
-    // the cell width itself is rarely an exact binary fraction (18 / 14), and a position on a
-    // boundary (x = 19 there) would land a rounding error short of it, in the cell before.
-    // For whole-pixel positions and sizes the product and the quotient are exact, or at least
-    // 1 / SliderSize away from a whole number, so every boundary gives the next cell.
-    //
-    // The arithmetic stays in doubles until the index is clamped: a zero-length track gives
-    // an infinite or undefined quotient, which the clamps turn into the first or last tick.
-    const double along = Vertical ? pos.y : pos.x;
-    double index = std::trunc((along - 10) * Ticks / *SliderSize) + 1;
-    if (!(index >= 1)) {
-        index = 1;
-    }
-    if (index > Ticks) {
-        index = Ticks;
-    }
-    return static_cast<int>(index);
+    return laidOut(SliderSize, lastTick()).tickAt(Vertical ? pos.y : pos.x);
 }
 
 Window& TevSlider::HandleEvent(EventCode nEvent, const MessageParam& mp1, const MessageParam& mp2) {
@@ -317,7 +304,7 @@ void TevSlider::stepTo(int nIndex) {
     if (!ThumbPos) {
         return;
     }
-    nIndex = std::clamp(nIndex, 1, lastTick());
+    nIndex = laidOut(SliderSize, lastTick()).clamp(nIndex);
     if (nIndex == *ThumbPos) {
         return;
     }
@@ -347,7 +334,7 @@ Window& TevSlider::KeyDown(Key nKey, KeyModifiers aModifiers) {
         }
         return *this;
     }
-    const int page = std::max(1, lastTick() / 5);
+    const int page = laidOut(SliderSize, lastTick()).page();
     switch (nKey) {
         case Key::Right:
         case Key::Up:
@@ -381,14 +368,11 @@ Window& TevSlider::Wheel(PositionPair, PositionPair aNotches) {
     }
     // Any number of notches, also one beyond int or not a number at all, becomes a step
     // within the track before it is added to the value: a turn past either end stops there.
-    const double notches = aNotches.x + aNotches.y;
-    const int last = lastTick();
-    const double step =
-        std::clamp(std::round(notches), static_cast<double>(-last), static_cast<double>(last));
-    if (std::isnan(step) || step == 0) {
+    const int step = laidOut(SliderSize, lastTick()).wheelStep(aNotches.x + aNotches.y);
+    if (step == 0) {
         return *this;
     }
-    stepTo(*ThumbPos + static_cast<int>(step));
+    stepTo(*ThumbPos + step);
     return *this;
 }
 
@@ -469,49 +453,62 @@ void paintFocusMark(PresSpace& oPS, const SizePair& size) {
     GraSetColor(oPS, 1);
 }
 
+// A control's presentation space locked and confined to a rectangle for one scope, given back
+// however the scope is left: also when drawing raises. Giving back a space this lock took
+// cannot fail.
+class ClippedLock {
+  public:
+    ClippedLock(TevStatic& control, const Rect& clip)
+        : control_(control), presSpace_(graLockPS(control, clip)) {}
+    ~ClippedLock() { graUnlockPS(control_, presSpace_); }
+    ClippedLock(const ClippedLock&) = delete;
+    ClippedLock& operator=(const ClippedLock&) = delete;
+
+    PresSpace& presSpace() const { return presSpace_; }
+
+  private:
+    TevStatic& control_;
+    PresSpace& presSpace_;
+};
+
 }  // namespace
 
 Window& TevSlider::Paint(const Rect& aRect) {
-    PresSpace& oPS = graLockPS(*this, aRect);
-    try {
-        const SizePair size = CurrentSize();
-        const double w = size.width;
-        const double h = size.height;
-        const double c = w / 2;
-        const double m = h / 2;
-        // The marks of the track laid out by Create.
-        const int tickCount = lastTick();
-        // An engraved groove: the dark line A, the light line B one pixel right and below it,
-        // then a short dark tick line on the side of smaller x (vertical) or y (horizontal).
-        if (Vertical) {
-            GraSetColor(oPS, 1);
-            GraLine(oPS, {c, 10}, {c, h - 10});
-            GraSetColor(oPS, 0);
-            GraLine(oPS, {c + 1, 9}, {c + 1, h - 11});
-            GraSetColor(oPS, 1);
-            for (int i = 1; i <= tickCount; ++i) {
-                const double p = (*TickPositions)[static_cast<std::size_t>(i - 1)];
-                GraLine(oPS, {c - 4, p}, {c - 8, p});
-            }
-        } else {
-            GraSetColor(oPS, 1);
-            GraLine(oPS, {10, m}, {w - 11, m});
-            GraSetColor(oPS, 0);
-            GraLine(oPS, {11, m - 1}, {w - 10, m - 1});
-            GraSetColor(oPS, 1);
-            for (int i = 1; i <= tickCount; ++i) {
-                const double p = (*TickPositions)[static_cast<std::size_t>(i - 1)];
-                GraLine(oPS, {p, m - 4}, {p, m - 8});
-            }
+    const ClippedLock lock(*this, aRect);
+    PresSpace& oPS = lock.presSpace();
+    const SizePair size = CurrentSize();
+    const double w = size.width;
+    const double h = size.height;
+    const double c = w / 2;
+    const double m = h / 2;
+    // The marks of the track laid out by Create.
+    const int tickCount = lastTick();
+    // An engraved groove: the dark line A, the light line B one pixel right and below it,
+    // then a short dark tick line on the side of smaller x (vertical) or y (horizontal).
+    if (Vertical) {
+        GraSetColor(oPS, 1);
+        GraLine(oPS, {c, 10}, {c, h - 10});
+        GraSetColor(oPS, 0);
+        GraLine(oPS, {c + 1, 9}, {c + 1, h - 11});
+        GraSetColor(oPS, 1);
+        for (int i = 1; i <= tickCount; ++i) {
+            const double p = (*TickPositions)[static_cast<std::size_t>(i - 1)];
+            GraLine(oPS, {c - 4, p}, {c - 8, p});
         }
-        if (showsFocus()) {
-            paintFocusMark(oPS, size);
+    } else {
+        GraSetColor(oPS, 1);
+        GraLine(oPS, {10, m}, {w - 11, m});
+        GraSetColor(oPS, 0);
+        GraLine(oPS, {11, m - 1}, {w - 10, m - 1});
+        GraSetColor(oPS, 1);
+        for (int i = 1; i <= tickCount; ++i) {
+            const double p = (*TickPositions)[static_cast<std::size_t>(i - 1)];
+            GraLine(oPS, {p, m - 4}, {p, m - 8});
         }
-    } catch (...) {
-        graUnlockPS(*this, oPS);
-        throw;
     }
-    graUnlockPS(*this, oPS);
+    if (showsFocus()) {
+        paintFocusMark(oPS, size);
+    }
     return *this;
 }
 

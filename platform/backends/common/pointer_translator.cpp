@@ -25,26 +25,26 @@ bool PointerTranslator::reaches(int windowX, int windowY) const {
     return !layout_ || leftButtonDown_ || captureHeld_ || layout_->contains(windowX, windowY);
 }
 
-void PointerTranslator::press(int windowX, int windowY, std::vector<PointerInput>& batch) {
+void PointerTranslator::press(int windowX, int windowY, std::vector<InputEvent>& batch) {
     if (!reaches(windowX, windowY)) {
         return;
     }
     leftButtonDown_ = true;
-    batch.push_back({PointerInput::Kind::Press, unscaleX(windowX), unscaleY(windowY)});
+    batch.push_back({InputEvent::Kind::Press, unscaleX(windowX), unscaleY(windowY)});
 }
 
-void PointerTranslator::release(int windowX, int windowY, std::vector<PointerInput>& batch) {
+void PointerTranslator::release(int windowX, int windowY, std::vector<InputEvent>& batch) {
     // A release after a CaptureLost is still reported: it reaches whatever lies under the
     // pointer, as any release without a drag does, and ends nothing a second time.
     if (!reaches(windowX, windowY)) {
         return;
     }
     leftButtonDown_ = false;
-    batch.push_back({PointerInput::Kind::Release, unscaleX(windowX), unscaleY(windowY)});
+    batch.push_back({InputEvent::Kind::Release, unscaleX(windowX), unscaleY(windowY)});
 }
 
 void PointerTranslator::motion(int windowX, int windowY, bool leftButtonHeld,
-                               std::vector<PointerInput>& batch) {
+                               std::vector<InputEvent>& batch) {
     if (leftButtonDown_ && !leftButtonHeld) {
         // The release went somewhere else (another program grabbed the pointer, or the
         // system dropped the event): the drag is over all the same.
@@ -53,8 +53,8 @@ void PointerTranslator::motion(int windowX, int windowY, bool leftButtonHeld,
     if (!reaches(windowX, windowY)) {
         return;
     }
-    const PointerInput move{PointerInput::Kind::Move, unscaleX(windowX), unscaleY(windowY)};
-    if (!batch.empty() && batch.back().kind == PointerInput::Kind::Move) {
+    const InputEvent move{InputEvent::Kind::Move, unscaleX(windowX), unscaleY(windowY)};
+    if (!batch.empty() && batch.back().kind == InputEvent::Kind::Move) {
         batch.back() = move;
     } else {
         batch.push_back(move);
@@ -62,17 +62,17 @@ void PointerTranslator::motion(int windowX, int windowY, bool leftButtonHeld,
 }
 
 void PointerTranslator::wheel(int windowX, int windowY, int right, int up,
-                              std::vector<PointerInput>& batch) {
+                              std::vector<InputEvent>& batch) {
     if ((right != 0 || up != 0) && reaches(windowX, windowY)) {
-        batch.push_back(PointerInput::wheel(unscaleX(windowX), unscaleY(windowY), right, up));
+        batch.push_back(InputEvent::wheel(unscaleX(windowX), unscaleY(windowY), right, up));
     }
 }
 
-void PointerTranslator::closeRequested(std::vector<PointerInput>& batch) {
-    batch.push_back({PointerInput::Kind::Close, 0, 0});
+void PointerTranslator::closeRequested(std::vector<InputEvent>& batch) {
+    batch.push_back({InputEvent::Kind::Close, 0, 0});
 }
 
-void PointerTranslator::mouseTakenAway(std::vector<PointerInput>& batch) {
+void PointerTranslator::mouseTakenAway(std::vector<InputEvent>& batch) {
     // The capture may not be held yet while its press still waits in this batch, so a press
     // without a release counts as a drag under way as well.
     if (leftButtonDown_ || captureHeld_) {
@@ -84,12 +84,12 @@ void PointerTranslator::captureChanged(bool held) {
     captureHeld_ = held;
 }
 
-void PointerTranslator::reportCaptureLost(std::vector<PointerInput>& batch) {
+void PointerTranslator::reportCaptureLost(std::vector<InputEvent>& batch) {
     // Once per drag: both flags are cleared here, and only a new press or a new capture can
     // set them again.
     leftButtonDown_ = false;
     captureHeld_ = false;
-    batch.push_back({PointerInput::Kind::CaptureLost, 0, 0});
+    batch.push_back({InputEvent::Kind::CaptureLost, 0, 0});
 }
 
 }  // namespace tev

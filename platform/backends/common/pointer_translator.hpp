@@ -32,15 +32,15 @@ class PointerTranslator {
     // The desktop gave the window another size: the frame now lies where `layout` says.
     void setLayout(const FrameLayout& layout);
 
-    void press(int windowX, int windowY, std::vector<PointerInput>& batch);
-    void release(int windowX, int windowY, std::vector<PointerInput>& batch);
-    void motion(int windowX, int windowY, bool leftButtonHeld, std::vector<PointerInput>& batch);
+    void press(int windowX, int windowY, std::vector<InputEvent>& batch);
+    void release(int windowX, int windowY, std::vector<InputEvent>& batch);
+    void motion(int windowX, int windowY, bool leftButtonHeld, std::vector<InputEvent>& batch);
     // The wheel turned by `right` and `up` notches (negative: left, down) with the pointer at
     // a window position.
-    void wheel(int windowX, int windowY, int right, int up, std::vector<PointerInput>& batch);
-    void closeRequested(std::vector<PointerInput>& batch);
+    void wheel(int windowX, int windowY, int right, int up, std::vector<InputEvent>& batch);
+    void closeRequested(std::vector<InputEvent>& batch);
     // The focus went elsewhere, or the window was hidden or minimised.
-    void mouseTakenAway(std::vector<PointerInput>& batch);
+    void mouseTakenAway(std::vector<InputEvent>& batch);
 
     // The platform took or gave back the mouse capture.
     void captureChanged(bool held);
@@ -54,7 +54,7 @@ class PointerTranslator {
     // Whether input at a window position reaches the program: over the frame, or anywhere
     // during a drag.
     bool reaches(int windowX, int windowY) const;
-    void reportCaptureLost(std::vector<PointerInput>& batch);
+    void reportCaptureLost(std::vector<InputEvent>& batch);
 
     int scale_;
     // The frame's top-left corner in window pixels.

@@ -5,7 +5,7 @@
 
 namespace tev {
 
-OffscreenBackend& OffscreenBackend::addInput(const PointerInput& input) {
+OffscreenBackend& OffscreenBackend::addInput(const InputEvent& input) {
     steps_.push_back({Step::Type::Input, std::exchange(pausePending_, false), input});
     return *this;
 }
@@ -27,15 +27,15 @@ void OffscreenBackend::present(const Surface&, const Region& changed) {
     pixelsPresented_ += changed.area();
 }
 
-void OffscreenBackend::waitForInput(const Surface& frame, std::vector<PointerInput>& input) {
+void OffscreenBackend::waitForInput(const Surface& frame, std::vector<InputEvent>& input) {
     // Asked from outside to close: between two actions, as a window backend would be between
     // two of the user's. A drag under way ends first.
     auto closeRequested = [&] {
         if (!takeCloseRequest()) {
             return false;
         }
-        input.push_back({PointerInput::Kind::CaptureLost, 0, 0});
-        input.push_back({PointerInput::Kind::Close, 0, 0});
+        input.push_back({InputEvent::Kind::CaptureLost, 0, 0});
+        input.push_back({InputEvent::Kind::Close, 0, 0});
         return true;
     };
     if (closeRequested()) {
@@ -66,7 +66,7 @@ void OffscreenBackend::waitForInput(const Surface& frame, std::vector<PointerInp
                            "the offscreen session has ended, yet the program waits for more input");
     }
     closeSent_ = true;
-    input.push_back({PointerInput::Kind::Close, 0, 0});
+    input.push_back({InputEvent::Kind::Close, 0, 0});
 }
 
 }  // namespace tev

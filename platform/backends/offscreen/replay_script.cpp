@@ -71,7 +71,7 @@ int parseCoordinate(std::string_view word, const std::string& where) {
 }
 
 // A key with its modifiers: "Right", "shift+Tab", "ctrl+q".
-PointerInput parseKeyPress(std::string_view word, const std::string& where) {
+InputEvent parseKeyPress(std::string_view word, const std::string& where) {
     KeyModifiers modifiers;
     std::string_view name = word;
     for (;;) {
@@ -91,7 +91,7 @@ PointerInput parseKeyPress(std::string_view word, const std::string& where) {
                           " (expected a name such as Tab, Left, Right, Up, Down, Home, End, "
                           "Page_Up, Page_Down, Escape or a letter, after shift+ or ctrl+)");
     }
-    return PointerInput::keyPress(*key, modifiers);
+    return InputEvent::keyPress(*key, modifiers);
 }
 
 // Notches of the wheel: a few at a time, as a hand turns it.
@@ -179,7 +179,7 @@ class FileReader : public std::streambuf {
 
 void loadReplayStream(std::streambuf& input, const std::string& fileName,
                       OffscreenBackend& backend) {
-    using Kind = PointerInput::Kind;
+    using Kind = InputEvent::Kind;
     LineReader reader(input, fileName);
     std::string line;
     long long actions = 0;
@@ -214,7 +214,7 @@ void loadReplayStream(std::streambuf& input, const std::string& fileName,
             if (words.size() != 2) {
                 throw ReplayError(where + ": \"key\" takes one key name, such as Tab or shift+Tab");
             }
-            const PointerInput keyPress = parseKeyPress(words[1], where);
+            const InputEvent keyPress = parseKeyPress(words[1], where);
             backend.addPause();
             backend.addInput(keyPress);
             // Ctrl+Q asks the program to close, as "close" does.
@@ -229,7 +229,7 @@ void loadReplayStream(std::streambuf& input, const std::string& fileName,
             const int x = floorDiv(parseCoordinate(words[3], where), scale);
             const int y = floorDiv(parseCoordinate(words[4], where), scale);
             backend.addPause();
-            backend.addInput(PointerInput::wheel(x, y, right, up));
+            backend.addInput(InputEvent::wheel(x, y, right, up));
         } else if (action == "close") {
             if (words.size() != 1) {
                 throw ReplayError(where + ": \"close\" takes no arguments");

@@ -45,13 +45,13 @@ std::optional<Key> keyOfSymbol(SDL_Keycode symbol) {
 
 }  // namespace
 
-std::optional<PointerInput> translateKeyDown(const SDL_KeyboardEvent& event) {
+std::optional<InputEvent> translateKeyDown(const SDL_KeyboardEvent& event) {
     const std::optional<Key> key = keyOfSymbol(event.keysym.sym);
     if (!key) {
         return std::nullopt;
     }
     const Uint16 held = event.keysym.mod;
-    return PointerInput::keyPress(
+    return InputEvent::keyPress(
         *key, {(held & KMOD_SHIFT) != 0, (held & KMOD_CTRL) != 0, (held & KMOD_ALT) != 0});
 }
 

@@ -12,6 +12,6 @@ namespace tev {
 // keyboard's layout does not matter; on X11 Shift+Tab arrives as the symbol ISO_Left_Tab,
 // which SDL reports as Tab with Shift held). Answers nothing for a key the platform has no
 // name for, and for the modifier keys themselves.
-std::optional<PointerInput> translateKeyDown(const SDL_KeyboardEvent& event);
+std::optional<InputEvent> translateKeyDown(const SDL_KeyboardEvent& event);
 
 }  // namespace tev

@@ -351,11 +351,11 @@ void SdlWindowBackend::relayout() {
     pointer_.setLayout(layout_);
 }
 
-void SdlWindowBackend::reportFocus(bool focused, std::vector<PointerInput>& input) {
+void SdlWindowBackend::reportFocus(bool focused, std::vector<InputEvent>& input) {
     if (focused != focusReported_) {
         focusReported_ = focused;
         input.push_back(
-            {focused ? PointerInput::Kind::FocusGained : PointerInput::Kind::FocusLost, 0, 0});
+            {focused ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost, 0, 0});
     }
 }
 
@@ -399,7 +399,7 @@ std::vector<SDL_Rect> SdlWindowBackend::drawIntoWindowSurface(
     return areas;
 }
 
-void SdlWindowBackend::waitForInput(const Surface& frame, std::vector<PointerInput>& input) {
+void SdlWindowBackend::waitForInput(const Surface& frame, std::vector<InputEvent>& input) {
     if (closeWatcher_ == nullptr) {
         closeWatcher_ = std::make_unique<SdlCloseWatcher>(closeRequestDescriptor());
     }
@@ -477,7 +477,7 @@ bool SdlWindowBackend::admit(const SDL_Event& event) {
 }
 
 void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
-                              std::vector<PointerInput>& input) {
+                              std::vector<InputEvent>& input) {
     if (busWatcher_ != nullptr && busWatcher_->isBusEvent(event)) {
         // A screen reader's request: the platform answers it when the wait returns.
         busCalled_ = true;
@@ -523,7 +523,7 @@ void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
         }
         case SDL_KEYDOWN:
             // Held keys repeat, so holding an arrow key keeps a slider moving.
-            if (const std::optional<PointerInput> key = translateKeyDown(event.key)) {
+            if (const std::optional<InputEvent> key = translateKeyDown(event.key)) {
                 input.push_back(*key);
             }
             break;

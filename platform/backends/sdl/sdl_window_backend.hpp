@@ -40,7 +40,7 @@ class SdlWindowBackend : public Backend {
     // so presenting only tells the system which rectangles changed.
     std::unique_ptr<Surface> createFrame(int width, int height) override;
     void present(const Surface& frame, const Region& changed) override;
-    void waitForInput(const Surface& frame, std::vector<PointerInput>& input) override;
+    void waitForInput(const Surface& frame, std::vector<InputEvent>& input) override;
     void captureChanged(bool held) override;
     FramePlacement framePlacement() const override;
 
@@ -55,7 +55,7 @@ class SdlWindowBackend : public Backend {
     // Answers whether the event goes into SDL's queue.
     bool admit(const SDL_Event& event);
 
-    void handle(const SDL_Event& event, const Surface& frame, std::vector<PointerInput>& input);
+    void handle(const SDL_Event& event, const Surface& frame, std::vector<InputEvent>& input);
     // Copies the device rectangles of `frame` into the window surface, enlarged; answers the
     // window rectangles they cover, for the update that puts them on the screen.
     std::vector<SDL_Rect> drawIntoWindowSurface(const Surface& frame,
@@ -68,7 +68,7 @@ class SdlWindowBackend : public Backend {
     void relayout();
     // What the desktop shows of the window besides its title: its X class and its icon.
     void describeToDesktop(const std::string& title);
-    void reportFocus(bool focused, std::vector<PointerInput>& input);
+    void reportFocus(bool focused, std::vector<InputEvent>& input);
 
     // When SDL has let go of the window surface that holds the frame (the window was
     // resized), the frame moves to memory of the backend's own and is copied from then on.

@@ -98,13 +98,13 @@ std::uint32_t X11Keyboard::symbolOf(std::uint8_t keycode, std::uint16_t state) {
     return (state & XCB_MOD_MASK_SHIFT) != 0 && shifted != 0 ? shifted : plain;
 }
 
-std::optional<PointerInput> X11Keyboard::translate(const xcb_key_press_event_t& press) {
+std::optional<InputEvent> X11Keyboard::translate(const xcb_key_press_event_t& press) {
     const std::optional<Key> key = keyOfKeysym(symbolOf(press.detail, press.state));
     if (!key) {
         return std::nullopt;
     }
     // Alt is the first of the extra modifiers on every common keyboard mapping.
-    return PointerInput::keyPress(
+    return InputEvent::keyPress(
         *key, {(press.state & XCB_MOD_MASK_SHIFT) != 0, (press.state & XCB_MOD_MASK_CONTROL) != 0,
                (press.state & XCB_MOD_MASK_1) != 0});
 }

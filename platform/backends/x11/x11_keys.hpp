@@ -23,7 +23,7 @@ class X11Keyboard {
   public:
     explicit X11Keyboard(xcb_connection_t* connection) : connection_(connection) {}
 
-    std::optional<PointerInput> translate(const xcb_key_press_event_t& press);
+    std::optional<InputEvent> translate(const xcb_key_press_event_t& press);
     // A MappingNotify about the keyboard: the table is out of date.
     void mappingChanged() { symbols_.clear(); }
 

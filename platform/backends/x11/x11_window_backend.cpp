@@ -311,7 +311,7 @@ void X11WindowBackend::showExposed(const Surface& frame, const xcb_expose_event_
     presenter_->present(frame, {DeviceRect{left, top, right - left, bottom - top}});
 }
 
-void X11WindowBackend::waitForInput(const Surface& frame, std::vector<PointerInput>& input) {
+void X11WindowBackend::waitForInput(const Surface& frame, std::vector<InputEvent>& input) {
     xcb_connection_t* c = connection_.get();
     const std::size_t before = input.size();
     while (input.size() == before) {
@@ -373,7 +373,7 @@ FramePlacement X11WindowBackend::framePlacement() const {
 }
 
 void X11WindowBackend::handle(const xcb_generic_event_t& event, const Surface& frame,
-                              std::vector<PointerInput>& input) {
+                              std::vector<InputEvent>& input) {
     // The top bit marks an event another client sent (the close request does).
     switch (event.response_type & 0x7F) {
         case 0:
@@ -458,7 +458,7 @@ void X11WindowBackend::handle(const xcb_generic_event_t& event, const Surface& f
         }
         case XCB_KEY_PRESS:
             // Held keys repeat, so holding an arrow key keeps a slider moving.
-            if (const std::optional<PointerInput> key =
+            if (const std::optional<InputEvent> key =
                     keyboard_.translate(reinterpret_cast<const xcb_key_press_event_t&>(event))) {
                 input.push_back(*key);
             }
@@ -504,11 +504,11 @@ bool X11WindowBackend::hasFocus() const {
     return reply != nullptr && reply->focus == window_;
 }
 
-void X11WindowBackend::reportFocus(bool focused, std::vector<PointerInput>& input) {
+void X11WindowBackend::reportFocus(bool focused, std::vector<InputEvent>& input) {
     if (focused != focusReported_) {
         focusReported_ = focused;
         input.push_back(
-            {focused ? PointerInput::Kind::FocusGained : PointerInput::Kind::FocusLost, 0, 0});
+            {focused ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost, 0, 0});
     }
 }
 

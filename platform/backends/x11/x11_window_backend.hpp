@@ -47,7 +47,7 @@ class X11WindowBackend : public Backend {
 
     std::unique_ptr<Surface> createFrame(int width, int height) override;
     void present(const Surface& frame, const Region& changed) override;
-    void waitForInput(const Surface& frame, std::vector<PointerInput>& input) override;
+    void waitForInput(const Surface& frame, std::vector<InputEvent>& input) override;
     void captureChanged(bool held) override;
     FramePlacement framePlacement() const override;
 
@@ -64,14 +64,14 @@ class X11WindowBackend : public Backend {
     // The window has a new size: the frame is laid out in it and shown whole again.
     void resized(const Surface& frame, int width, int height);
     void handle(const xcb_generic_event_t& event, const Surface& frame,
-                std::vector<PointerInput>& input);
+                std::vector<InputEvent>& input);
     void showExposed(const Surface& frame, const xcb_expose_event_t& expose);
     // Whether the window is viewable now: mapped, and so are the windows it sits in.
     bool viewable() const;
     // Whether the keyboard focus is on the window now.
     bool hasFocus() const;
     // Reports the window's keyboard focus, when it changed since last reported.
-    void reportFocus(bool focused, std::vector<PointerInput>& input);
+    void reportFocus(bool focused, std::vector<InputEvent>& input);
     [[noreturn]] void raiseProtocolError(const xcb_generic_error_t& error) const;
 
     X11Connection connection_;

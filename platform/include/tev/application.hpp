@@ -18,7 +18,7 @@ class Region;
 class Surface;
 class TevCrt;
 class Window;
-struct PointerInput;
+struct InputEvent;
 
 // The running application: the application window on a backend, and the pieces that serve
 // it, each with one job: the event queue, the pointer router (hit-test, capture, clicks),
@@ -42,16 +42,13 @@ class Application {
 
     TevCrt& appWindow();
     const std::string& title() const;
-    Backend& backend();
 
     // The event queue: one FIFO of posted events and input, in the order they arrive.
     void post(EventCode code, MessageParam mp1, MessageParam mp2, Window* target);
     // Answers the next event; when the queue is empty it repaints, presents and waits for the
     // backend's input first.
     EventCode next(MessageParam& mp1, MessageParam& mp2, Window*& target);
-    void pushInput(const PointerInput& input);
     bool hasPending() const;
-    std::size_t pendingCount() const;
 
     // Mouse capture: the control that receives all mouse events, wherever the pointer is.
     bool setCapture(Window& window, bool capture);
@@ -62,26 +59,32 @@ class Application {
     Window* focusHolder() const;
     bool focusShown() const;
 
-    // Damage and painting. Damaged device pixels are repainted by the next paint pass.
-    void damage(const Region& area);
-    // Repaints the damaged areas and presents them; answers the number of pixels repainted.
-    long long repaint();
-    const Region& pendingDamage() const;
-    Surface& frame();
-
     // Runs when the close request (the close button, Ctrl+Q, a replay's close) is taken from
     // the queue, before the program sees it: the window then shows what the user last saw.
     void onCloseRequest(std::function<void()> observer);
 
     // Screen readers: the bridge that tells them about the window tree, attached once at
-    // start-up where the desktop has an accessibility bus; nullptr when none is attached.
-    void attachAccessibility(std::unique_ptr<AccessibilityBridge> bridge);
+    // start-up (through ApplicationDriver) where the desktop has an accessibility bus;
+    // nullptr when none is attached.
     AccessibilityBridge* accessibility() const;
     // Gives `window` the keyboard focus as the keyboard would, when it accepts it and shows;
     // answers whether it holds the focus now.
     bool giveFocus(Window& window);
 
   private:
+    // Start-up, the test kit and benchmarks drive the application from outside its event
+    // loop through ApplicationDriver (<tev/application_driver.hpp>).
+    friend class ApplicationDriver;
+
+    Backend& backend();
+    void pushInput(const InputEvent& input);
+    std::size_t pendingCount() const;
+    void damage(const Region& area);
+    long long repaint();
+    const Region& pendingDamage() const;
+    Surface& frame();
+    void attachAccessibility(std::unique_ptr<AccessibilityBridge> bridge);
+
     class Parts;
     // Shared with the window tree, which holds it weakly as its host: a window that outlives
     // the application finds no host instead of a dangling one.

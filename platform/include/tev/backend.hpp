@@ -28,7 +28,7 @@ class DisplayError : public std::runtime_error {
 // notches of the mouse wheel turned with the pointer at (x, y); and the window losing or
 // regaining the keyboard focus of the desktop. A backend only translates the
 // system's reports into these values; what they do is the platform's.
-struct PointerInput {
+struct InputEvent {
     enum class Kind {
         Press,
         Move,
@@ -50,22 +50,25 @@ struct PointerInput {
     int wheelRight = 0;
     int wheelUp = 0;
 
-    PointerInput() = default;
-    PointerInput(Kind inputKind, int inputX, int inputY) : kind(inputKind), x(inputX), y(inputY) {}
-    static PointerInput keyPress(Key key, KeyModifiers modifiers = {}) {
-        PointerInput input(Kind::Key, 0, 0);
+    InputEvent() = default;
+    InputEvent(Kind inputKind, int inputX, int inputY) : kind(inputKind), x(inputX), y(inputY) {}
+    static InputEvent keyPress(Key key, KeyModifiers modifiers = {}) {
+        InputEvent input(Kind::Key, 0, 0);
         input.key = key;
         input.modifiers = modifiers;
         return input;
     }
-    static PointerInput wheel(int x, int y, int right, int up) {
-        PointerInput input(Kind::Wheel, x, y);
+    static InputEvent wheel(int x, int y, int right, int up) {
+        InputEvent input(Kind::Wheel, x, y);
         input.wheelRight = right;
         input.wheelUp = up;
         return input;
     }
-    friend bool operator==(const PointerInput&, const PointerInput&) = default;
+    friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
+
+// The name of 0.1.0, when the type carried only the pointer; kept for the 0.1 releases.
+using PointerInput [[deprecated("use tev::InputEvent")]] = InputEvent;
 
 // Where the frame shows: its top-left pixel in the pixels of the window that shows it and on
 // the screen, and how many times it is enlarged.
@@ -92,7 +95,7 @@ class Backend {
     virtual void present(const Surface& frame, const Region& changed) = 0;
     // Blocks until the user acts and appends what happened to `input` (at least one entry).
     // `frame` is the frame as last presented, for backends that look at it.
-    virtual void waitForInput(const Surface& frame, std::vector<PointerInput>& input) = 0;
+    virtual void waitForInput(const Surface& frame, std::vector<InputEvent>& input) = 0;
     // The platform's mouse capture changed; a window backend holds the system's capture.
     virtual void captureChanged(bool /*held*/) {}
     // Where the frame shows now; by default unscaled at the screen's top-left corner.

@@ -14,7 +14,6 @@ namespace tev {
 #pragma GCC visibility push(default)
 
 class Window;
-struct DrawTarget;
 
 // An array of attribute values in which any element may be empty.
 using AttributeArray = std::vector<std::optional<int>>;
@@ -73,15 +72,7 @@ class PresSpace {
     bool isClipped() const { return clip_.has_value(); }
 
   private:
-    struct DevicePoint {
-        int x;
-        int y;
-    };
-    DevicePoint toDevice(const PositionPair& point, int left, int bottomRow,
-                         const char* operation) const;
     void checkIndex(int index, const char* operation) const;
-    // Narrows the target's clip to the clip path in force, if any.
-    void applyPathClip(DrawTarget& target, const char* operation) const;
 
     Window& owner_;
     std::array<Rgb, TableSize> table_;

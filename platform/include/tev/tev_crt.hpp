@@ -49,12 +49,10 @@ class TevCrt : public Window {
     // The device rectangle of the cells from (row, column), `count` cells long.
     static DeviceRect cellsRect(int row, int column, int count);
 
-  protected:
-    void paintLook(Surface& frame, const Region& clip) override;
-    DrawTarget drawTarget() override;
-    void noteDrawn(const DeviceRect& touched) override;
-
   private:
+    // How the window draws: everything lands on its kept pixels, which the paint pass copies
+    // into the frame.
+    class RetainedCanvas;
     // What a text cell shows, so that writing the same character in the same colors into it
     // again costs no look at its pixels (the mixer rewrites its whole line of values on every
     // step of a drag). A cell that graphics or a clear drew over is unknown until text is
@@ -72,6 +70,7 @@ class TevCrt : public Window {
     std::string title_;
     // The pixels the window keeps; the paint pass copies them into the frame.
     std::unique_ptr<Surface> retained_;
+    std::unique_ptr<RetainedCanvas> retainedCanvas_;
     std::vector<CellText> cells_;
     PresSpace presSpace_;
     std::string colorPairText_ = "W/N";

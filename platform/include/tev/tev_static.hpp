@@ -158,9 +158,6 @@ class TevStatic : public Window {
     virtual bool exposesChildren() const { return true; }
 
   protected:
-    void paintLook(Surface& frame, const Region& clip) override;
-    DrawTarget drawTarget() override;
-
     // The two steps themselves; a derived class overrides them and calls its base's.
     virtual void initFrom(CreationArgs args);
     virtual void createFrom(CreationArgs args);

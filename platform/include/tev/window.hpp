@@ -15,22 +15,10 @@ namespace tev {
 // The libraries' interface: exported from the shared libraries, which hide the rest.
 #pragma GCC visibility push(default)
 
-class Application;
-class PaintPass;
-class PaintScope;
-class PointerRouter;
-class PresSpace;
-class Surface;
+class WindowAccess;
+class WindowCanvas;
 class WindowHost;
-
-// What a presentation space draws on: a surface, where the window's pixel (0, 0) lies on it
-// (`left`, `bottomRow`), and the device pixels drawing may reach.
-struct DrawTarget {
-    Surface& surface;
-    int left;
-    int bottomRow;
-    Region clip;
-};
+struct DrawTarget;
 
 // Tells whether a window still exists. Taken before a call that may run an owner's code, and
 // asked after it: a callback may destroy the very control that called it (a dialog closed
@@ -58,9 +46,16 @@ class Window {
 
     // The one door for events. Mouse event codes go to LbDown, LbUp, lbClick and Motion with
     // the position relative to this window, the wheel to Wheel, a key to KeyDown; every other
-    // code is passed over.
-    virtual Window& HandleEvent(EventCode nEvent, const MessageParam& mp1 = {},
-                                const MessageParam& mp2 = {});
+    // code is passed over. A control overrides this form, with both parameters.
+    virtual Window& HandleEvent(EventCode nEvent, const MessageParam& mp1, const MessageParam& mp2);
+    // The shorter forms, with the parameters left out unset; their defaults are written here
+    // and nowhere else, as a default argument on a virtual function binds by the static type
+    // of the call and copies of it in derived classes could drift apart. A class that overrides
+    // HandleEvent brings them into reach with `using Window::HandleEvent;`.
+    Window& HandleEvent(EventCode nEvent) { return HandleEvent(nEvent, {}, {}); }
+    Window& HandleEvent(EventCode nEvent, const MessageParam& mp1) {
+        return HandleEvent(nEvent, mp1, {});
+    }
     // Mouse callbacks, doing nothing by default; controls override them.
     virtual Window& LbDown(PositionPair aPos);
     virtual Window& LbUp(PositionPair aPos);
@@ -109,10 +104,11 @@ class Window {
   protected:
     Window();
 
-    // The application that shows the tree this window belongs to, handed down from the root
-    // when the window joins the tree; nullptr for a window that never joined a shown tree or
-    // whose application has ended.
-    WindowHost* host() const { return host_.lock().get(); }
+  private:
+    // The platform's own sources reach what follows through WindowAccess, its one door; a
+    // class derived from a control reaches none of it, so the tree's data changes only through
+    // the operations that keep its invariants.
+    friend class WindowAccess;
 
     // The part of a device area that this window's ancestors leave showing.
     Region visiblePart(DeviceRect area) const;
@@ -128,17 +124,9 @@ class Window {
     // The topmost showing window at a device pixel, this one or one of its descendants;
     // nullptr when the pixel lies outside this window.
     Window* windowAt(int deviceX, int deviceY);
-
-    // The paint pass draws the window's own look (its face, its bitmap) before Paint.
-    virtual void paintLook(Surface& frame, const Region& clip);
     // The device pixels where this window itself shows: its visible area less the windows
     // stacked above it and, when it clips its children, less its visible children.
     Region unobscuredRegion() const;
-    // The surface and clip that this window's presentation space draws on: inside the paint
-    // pass those its PaintScope bound, outside it the frame where the window shows.
-    virtual DrawTarget drawTarget();
-    // What a drawing call changed: outside the paint pass it is shown with the next present.
-    virtual void noteDrawn(const DeviceRect& touched);
 
     // Tree edits; each damages what changes on screen.
     //
@@ -152,7 +140,20 @@ class Window {
     void moveTo(PositionPair pos);
     void resizeTo(SizePair size);
     void setVisible(bool visible);
+    // Places a window that is in no tree, where nothing shows it and so nothing is damaged; a
+    // window in a tree is moved, resized and shown or hidden by the edits above instead.
+    void place(PositionPair pos, SizePair size, bool visible);
+    void setOwner(Window* owner) { owner_ = owner; }
     void damage(const Region& area) const;
+
+    // The application that shows the tree this window belongs to, handed down from the root
+    // when the window joins the tree; nullptr for a window that never joined a shown tree or
+    // whose application has ended.
+    WindowHost* host() const { return host_.lock().get(); }
+    // Gives this window and its descendants the host of the tree they joined.
+    void joinHost(const std::weak_ptr<WindowHost>& host);
+    // Gives a window that never joined a tree the host it is addressed through.
+    void adoptHost(const std::weak_ptr<WindowHost>& host);
 
     PositionPair pos_;
     SizePair size_;
@@ -160,19 +161,11 @@ class Window {
     Window* parent_ = nullptr;
     Window* owner_ = nullptr;
     std::vector<Window*> children_;
-
-  private:
-    friend class Application;
-    friend class PaintPass;
-    friend class PaintScope;
-    friend class PointerRouter;
-    friend class PresSpace;
-
-    // Gives this window and its descendants the host of the tree they joined.
-    void joinHost(const std::weak_ptr<WindowHost>& host);
-
     std::weak_ptr<WindowHost> host_;
-    // The drawing target of the paint pass while a PaintScope binds one.
+    // How the window's drawing reaches pixels and what the paint pass draws before its Paint:
+    // set by the platform's controls; nullptr for the plain behaviour.
+    WindowCanvas* canvas_ = nullptr;
+    // The drawing target of the paint pass while a paint scope binds one.
     const DrawTarget* paintTarget_ = nullptr;
     // Expires with the window; watches hold weak references to it.
     std::shared_ptr<const int> lifeToken_ = std::make_shared<const int>(0);

@@ -167,8 +167,9 @@ class TevSlider : public TevStatic {
     TevSlider& onEndTrack(PositionHandler handler);
 
     // The position event and the three tracking events; every other code goes to TevStatic.
-    Window& HandleEvent(EventCode nEvent, const MessageParam& mp1 = {},
-                        const MessageParam& mp2 = {}) override;
+    using Window::HandleEvent;
+    Window& HandleEvent(EventCode nEvent, const MessageParam& mp1,
+                        const MessageParam& mp2) override;
     // Draws the groove and the tick marks, cut to aRect grown by one pixel.
     Window& Paint(const Rect& aRect) override;
     // A press on the track: the thumb jumps to the pressed cell's tick.

@@ -26,7 +26,7 @@ class OffscreenBackend : public Backend {
 
     // Input at device pixels of the unscaled window. Inputs added one after another without a
     // frame action between them are delivered together, as a burst.
-    OffscreenBackend& addInput(const PointerInput& input);
+    OffscreenBackend& addInput(const InputEvent& input);
     // Starts a new burst: the next input waits until the program is idle again.
     OffscreenBackend& addPause();
     OffscreenBackend& addFrameAction(FrameAction action);
@@ -36,7 +36,7 @@ class OffscreenBackend : public Backend {
     long long pixelsPresented() const { return pixelsPresented_; }
 
     void present(const Surface& frame, const Region& changed) override;
-    void waitForInput(const Surface& frame, std::vector<PointerInput>& input) override;
+    void waitForInput(const Surface& frame, std::vector<InputEvent>& input) override;
     void captureChanged(bool held) override { captureHeld_ = held; }
     bool captureHeld() const { return captureHeld_; }
 
@@ -48,7 +48,7 @@ class OffscreenBackend : public Backend {
         Type type = Type::Input;
         // The input waits until the program is idle (it starts a new burst).
         bool pauseBefore = false;
-        PointerInput input;
+        InputEvent input;
     };
 
     int scale_;

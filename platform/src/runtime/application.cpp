@@ -3,17 +3,18 @@
 #include <utility>
 #include <vector>
 
-#include "event_queue.hpp"
-#include "focus_chain.hpp"
-#include "paint_pass.hpp"
-#include "pointer_router.hpp"
+#include "runtime/event_queue.hpp"
+#include "runtime/focus_chain.hpp"
+#include "runtime/paint_pass.hpp"
+#include "runtime/pointer_router.hpp"
 #include "tev/accessibility.hpp"
 #include "tev/backend.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
-#include "window_host.hpp"
+#include "tree/window_access.hpp"
+#include "tree/window_host.hpp"
 
 namespace tev {
 
@@ -76,7 +77,7 @@ class Application::Parts final : public WindowHost {
 
     PostedEvent next();
     // The event for one entry of the queue; nothing for input that concerns no window.
-    std::optional<PostedEvent> translate(const PointerInput& input);
+    std::optional<PostedEvent> translate(const InputEvent& input);
     PostedEvent closeRequest();
 
     std::string title_;
@@ -87,7 +88,7 @@ class Application::Parts final : public WindowHost {
     FocusChain focus_;
     PointerRouter pointer_;
     PaintPass paint_;
-    std::vector<PointerInput> inputBuffer_;
+    std::vector<InputEvent> inputBuffer_;
     std::function<void()> closeObserver_;
     std::unique_ptr<AccessibilityBridge> bridge_;
 };
@@ -114,7 +115,7 @@ PostedEvent Application::Parts::next() {
         }
         EventQueue::Entry entry = queue_.take();
         std::optional<PostedEvent> event;
-        if (const PointerInput* input = std::get_if<PointerInput>(&entry)) {
+        if (const InputEvent* input = std::get_if<InputEvent>(&entry)) {
             event = translate(*input);
         } else {
             event = std::move(std::get<PostedEvent>(entry));
@@ -132,8 +133,8 @@ PostedEvent Application::Parts::next() {
     }
 }
 
-std::optional<PostedEvent> Application::Parts::translate(const PointerInput& input) {
-    using Kind = PointerInput::Kind;
+std::optional<PostedEvent> Application::Parts::translate(const InputEvent& input) {
+    using Kind = InputEvent::Kind;
     switch (input.kind) {
         case Kind::Close:
             return closeRequest();
@@ -177,7 +178,7 @@ PostedEvent Application::Parts::closeRequest() {
 Application::Application(std::string title, std::unique_ptr<Backend> backend)
     : parts_(std::make_shared<Parts>(std::move(title), std::move(backend))) {
     liveApplications().push_back(this);
-    parts_->appWindow_->joinHost(parts_);
+    WindowAccess::joinHost(*parts_->appWindow_, parts_);
 }
 
 Application::~Application() {
@@ -216,9 +217,7 @@ void Application::post(EventCode code, MessageParam mp1, MessageParam mp2, Windo
     }
     // A window that never joined the tree (a control not yet created) still belongs to this
     // application from now on: should it go away, its queued events go with it.
-    if (target->host_.expired()) {
-        target->host_ = parts_;
-    }
+    WindowAccess::adoptHost(*target, parts_);
     parts_->queue_.post(PostedEvent{code, std::move(mp1), std::move(mp2), target});
 }
 
@@ -230,7 +229,7 @@ EventCode Application::next(MessageParam& mp1, MessageParam& mp2, Window*& targe
     return event.code;
 }
 
-void Application::pushInput(const PointerInput& input) {
+void Application::pushInput(const InputEvent& input) {
     parts_->queue_.pushInput(input);
 }
 

@@ -1,12 +1,13 @@
-#include "paint_pass.hpp"
+#include "runtime/paint_pass.hpp"
 
 #include <utility>
 #include <vector>
 
-#include "paint_scope.hpp"
 #include "tev/backend.hpp"
 #include "tev/surface.hpp"
 #include "tev/window.hpp"
+#include "tree/paint_scope.hpp"
+#include "tree/window_access.hpp"
 
 namespace tev {
 
@@ -69,11 +70,11 @@ void PaintPass::paintTree(Window& window, const Region& area) {
         }
     }
     if (!own.isEmpty()) {
-        window.paintLook(frame_, own);
+        WindowAccess::paintLook(window, frame_, own);
         // The damaged part in the window's own coordinates, both corners included.
         const DeviceRect box = own.extents();
-        const PositionPair low = window.toLocal(box.x, box.y + box.height - 1);
-        const PositionPair high = window.toLocal(box.x + box.width - 1, box.y);
+        const PositionPair low = WindowAccess::toLocal(window, box.x, box.y + box.height - 1);
+        const PositionPair high = WindowAccess::toLocal(window, box.x + box.width - 1, box.y);
         const PaintScope scope(window, frame_, std::move(own));
         window.Paint(Rect{low.x, low.y, high.x, high.y});
     }

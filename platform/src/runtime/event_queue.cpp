@@ -1,4 +1,4 @@
-#include "event_queue.hpp"
+#include "runtime/event_queue.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -23,12 +23,12 @@ void EventQueue::postFirst(PostedEvent event) {
     noteGrew();
 }
 
-void EventQueue::pushInput(const PointerInput& input) {
+void EventQueue::pushInput(const InputEvent& input) {
     entries_.push_back(input);
     noteGrew();
 }
 
-void EventQueue::pushInputs(const std::vector<PointerInput>& inputs) {
+void EventQueue::pushInputs(const std::vector<InputEvent>& inputs) {
     entries_.insert(entries_.end(), inputs.begin(), inputs.end());
     noteGrew();
 }

@@ -1,17 +1,18 @@
-#include "pointer_router.hpp"
+#include "runtime/pointer_router.hpp"
 
-#include "event_queue.hpp"
-#include "focus_chain.hpp"
+#include "runtime/event_queue.hpp"
+#include "runtime/focus_chain.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/window.hpp"
+#include "tree/window_access.hpp"
 
 namespace tev {
 
 PointerRouter::PointerRouter(Window& root, Backend& backend, FocusChain& focus)
     : root_(root), backend_(backend), focus_(focus) {}
 
-std::optional<PostedEvent> PointerRouter::route(const PointerInput& input, EventQueue& queue) {
-    using Kind = PointerInput::Kind;
+std::optional<PostedEvent> PointerRouter::route(const InputEvent& input, EventQueue& queue) {
+    using Kind = InputEvent::Kind;
     lastX_ = input.x;
     lastY_ = input.y;
     if (input.kind == Kind::Wheel) {
@@ -20,7 +21,7 @@ std::optional<PostedEvent> PointerRouter::route(const PointerInput& input, Event
     // While a control holds the capture, only a release asks which window is under the
     // pointer (to tell a click); the movements of a drag skip the hit-test.
     Window* under = capture_ == nullptr || input.kind == Kind::Release
-                        ? root_.windowAt(input.x, input.y)
+                        ? WindowAccess::windowAt(root_, input.x, input.y)
                         : nullptr;
     Window* target = capture_ != nullptr ? capture_ : under;
     if (target == nullptr) {
@@ -29,7 +30,7 @@ std::optional<PostedEvent> PointerRouter::route(const PointerInput& input, Event
         }
         return std::nullopt;
     }
-    const MessageParam pos = target->pointerToLocal(input.x, input.y);
+    const MessageParam pos = WindowAccess::pointerToLocal(*target, input.x, input.y);
     switch (input.kind) {
         case Kind::Press:
             pressTarget_ = target;
@@ -41,8 +42,10 @@ std::optional<PostedEvent> PointerRouter::route(const PointerInput& input, Event
             // A press and a release on the same control make a click, delivered right after
             // the release.
             if (pressTarget_ != nullptr && pressTarget_ == under) {
-                queue.postFirst(PostedEvent{
-                    MouseLeftClick, under->pointerToLocal(input.x, input.y), {}, under});
+                queue.postFirst(PostedEvent{MouseLeftClick,
+                                            WindowAccess::pointerToLocal(*under, input.x, input.y),
+                                            {},
+                                            under});
             }
             pressTarget_ = nullptr;
             return PostedEvent{MouseLeftUp, pos, {}, target};
@@ -51,15 +54,15 @@ std::optional<PostedEvent> PointerRouter::route(const PointerInput& input, Event
     }
 }
 
-std::optional<PostedEvent> PointerRouter::routeWheel(const PointerInput& input) {
+std::optional<PostedEvent> PointerRouter::routeWheel(const InputEvent& input) {
     // The pointer decides, not the focus: the wheel turns whatever lies under it. During a
     // drag it turns nothing.
-    Window* under = capture_ == nullptr ? root_.windowAt(input.x, input.y) : nullptr;
+    Window* under = capture_ == nullptr ? WindowAccess::windowAt(root_, input.x, input.y) : nullptr;
     if (under == nullptr || (input.wheelRight == 0 && input.wheelUp == 0)) {
         return std::nullopt;
     }
     return PostedEvent{
-        MouseWheel, under->pointerToLocal(input.x, input.y),
+        MouseWheel, WindowAccess::pointerToLocal(*under, input.x, input.y),
         PositionPair{static_cast<double>(input.wheelRight), static_cast<double>(input.wheelUp)},
         under};
 }
@@ -89,7 +92,8 @@ std::optional<PostedEvent> PointerRouter::releaseCapture() {
     capture_ = nullptr;
     pressTarget_ = nullptr;
     backend_.captureChanged(false);
-    return PostedEvent{MouseLeftUp, holder->pointerToLocal(lastX_, lastY_), {}, holder};
+    return PostedEvent{
+        MouseLeftUp, WindowAccess::pointerToLocal(*holder, lastX_, lastY_), {}, holder};
 }
 
 void PointerRouter::forget(const Window& window) {

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "posted_event.hpp"
+#include "runtime/posted_event.hpp"
 #include "tev/backend.hpp"
 
 namespace tev {
@@ -15,14 +15,14 @@ namespace tev {
 // coordinates see the window tree as the program left it by then.
 class EventQueue {
   public:
-    using Entry = std::variant<PostedEvent, PointerInput>;
+    using Entry = std::variant<PostedEvent, InputEvent>;
 
     void post(PostedEvent event);
     // Puts an event first, to be taken next: a click right after its release, a close request
     // right after the release that ends a drag.
     void postFirst(PostedEvent event);
-    void pushInput(const PointerInput& input);
-    void pushInputs(const std::vector<PointerInput>& inputs);
+    void pushInput(const InputEvent& input);
+    void pushInputs(const std::vector<InputEvent>& inputs);
 
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "posted_event.hpp"
+#include "runtime/posted_event.hpp"
 #include "tev/backend.hpp"
 #include "tev/region.hpp"
 
@@ -35,7 +35,7 @@ class FocusChain {
     void pressed(Window* target);
     // A key: Tab moves the focus (unless a drag is on), any other key becomes an event for the
     // focus holder, or for the root when none holds it.
-    std::optional<PostedEvent> routeKey(const PointerInput& input, bool dragging);
+    std::optional<PostedEvent> routeKey(const InputEvent& input, bool dragging);
 
     // Gives the focus to `window` as the keyboard would (the mark shows), when it accepts it
     // and shows; answers whether it holds the focus now.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tev/window.hpp"
+#include "tree/draw_target.hpp"
+#include "tree/window_access.hpp"
 
 namespace tev {
 
@@ -12,13 +14,14 @@ class PaintScope {
     PaintScope(Window& window, Surface& frame, Region clip)
         : window_(window),
           alive_(window.watch()),
-          target_{frame, window.deviceLeft(), window.deviceBottomRow(), std::move(clip)} {
-        window_.paintTarget_ = &target_;
+          target_{frame, WindowAccess::deviceLeft(window), WindowAccess::deviceBottomRow(window),
+                  std::move(clip)} {
+        WindowAccess::bindPaintTarget(window_, &target_);
     }
     ~PaintScope() {
         // A Paint may have destroyed its own window; then there is nothing to unbind.
         if (alive_.alive()) {
-            window_.paintTarget_ = nullptr;
+            WindowAccess::bindPaintTarget(window_, nullptr);
         }
     }
     PaintScope(const PaintScope&) = delete;

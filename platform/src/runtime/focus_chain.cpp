@@ -1,4 +1,4 @@
-#include "focus_chain.hpp"
+#include "runtime/focus_chain.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -48,7 +48,7 @@ void FocusChain::pressed(Window* target) {
     set(focusable != nullptr ? focusable : holder_, false);
 }
 
-std::optional<PostedEvent> FocusChain::routeKey(const PointerInput& input, bool dragging) {
+std::optional<PostedEvent> FocusChain::routeKey(const InputEvent& input, bool dragging) {
     const KeyModifiers held = input.modifiers;
     if (input.key == Key::Tab && !held.ctrl && !held.alt) {
         // The focus stays on the control being dragged until the drag ends.

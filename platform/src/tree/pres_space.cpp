@@ -7,6 +7,7 @@
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/window.hpp"
+#include "tree/window_access.hpp"
 
 namespace tev {
 
@@ -42,6 +43,28 @@ std::uint8_t toComponent(double value, const char* operation) {
 }
 
 enum BoxMode { Fill = 1, Outline = 2, OutlineAndFill = 3 };
+
+struct DevicePoint {
+    int x;
+    int y;
+};
+
+// A point in a window's pixels on a target where the window's pixel (0, 0) lies at (left,
+// bottomRow).
+DevicePoint toDevice(const PositionPair& point, int left, int bottomRow, const char* operation) {
+    return {left + toPixel(point.x, operation), bottomRow - toPixel(point.y, operation)};
+}
+
+// Narrows the target's clip to the boxes of a clip path, in the window's pixels.
+void narrowToPath(DrawTarget& target, const std::vector<Rect>& path, const char* operation) {
+    Region allowed;
+    for (const Rect& box : path) {
+        const DevicePoint a = toDevice({box.x1, box.y1}, target.left, target.bottomRow, operation);
+        const DevicePoint b = toDevice({box.x2, box.y2}, target.left, target.bottomRow, operation);
+        allowed.unite(DeviceRect::spanning(a.x, a.y, b.x, b.y));
+    }
+    target.clip.intersect(allowed);
+}
 
 }  // namespace
 
@@ -105,26 +128,8 @@ AttributeArray PresSpace::setAttrArea(const AttributeArray& attributes) {
     return previous;
 }
 
-PresSpace::DevicePoint PresSpace::toDevice(const PositionPair& point, int left, int bottomRow,
-                                           const char* operation) const {
-    return {left + toPixel(point.x, operation), bottomRow - toPixel(point.y, operation)};
-}
-
-void PresSpace::applyPathClip(DrawTarget& target, const char* operation) const {
-    if (!clip_) {
-        return;
-    }
-    Region allowed;
-    for (const Rect& box : *clip_) {
-        const DevicePoint a = toDevice({box.x1, box.y1}, target.left, target.bottomRow, operation);
-        const DevicePoint b = toDevice({box.x2, box.y2}, target.left, target.bottomRow, operation);
-        allowed.unite(DeviceRect::spanning(a.x, a.y, b.x, b.y));
-    }
-    target.clip.intersect(allowed);
-}
-
 void PresSpace::drawLine(const PositionPair& from, const PositionPair& to, const char* operation) {
-    DrawTarget target = owner_.drawTarget();
+    DrawTarget target = WindowAccess::drawTarget(owner_);
     const DevicePoint a = toDevice(from, target.left, target.bottomRow, operation);
     const DevicePoint b = toDevice(to, target.left, target.bottomRow, operation);
     // A line reaches no further than one pixel beyond the pixels its ends span (its square
@@ -135,13 +140,15 @@ void PresSpace::drawLine(const PositionPair& from, const PositionPair& to, const
     if (reach.intersected(target.clip.extents()).isEmpty()) {
         return;
     }
-    applyPathClip(target, operation);
+    if (clip_) {
+        narrowToPath(target, *clip_, operation);
+    }
     const DeviceRect touched =
         DeviceRect::spanning(a.x, a.y, b.x, b.y).intersected(target.clip.extents());
     target.surface.drawLine(a.x, a.y, b.x, b.y, table_[static_cast<std::size_t>(foreground_)],
                             target.clip);
     if (!touched.isEmpty()) {
-        owner_.noteDrawn(touched);
+        WindowAccess::noteDrawn(owner_, touched);
     }
 }
 
@@ -161,10 +168,12 @@ void PresSpace::drawBox(const PositionPair& from, const PositionPair& to, int mo
         throw RuntimeError(operation, "unknown box mode " + std::to_string(mode) +
                                           " (1 fills, 2 outlines, 3 does both)");
     }
-    DrawTarget target = owner_.drawTarget();
+    DrawTarget target = WindowAccess::drawTarget(owner_);
     const DevicePoint a = toDevice(from, target.left, target.bottomRow, operation);
     const DevicePoint b = toDevice(to, target.left, target.bottomRow, operation);
-    applyPathClip(target, operation);
+    if (clip_) {
+        narrowToPath(target, *clip_, operation);
+    }
     const DeviceRect box = DeviceRect::spanning(a.x, a.y, b.x, b.y);
     bool changed = false;
     if (mode == Fill || mode == OutlineAndFill) {
@@ -184,7 +193,7 @@ void PresSpace::drawBox(const PositionPair& from, const PositionPair& to, int mo
     // A box that repeats what is there (the same swatch painted again) has nothing to show.
     const DeviceRect touched = box.intersected(target.clip.extents());
     if (changed && !touched.isEmpty()) {
-        owner_.noteDrawn(touched);
+        WindowAccess::noteDrawn(owner_, touched);
     }
 }
 

@@ -6,7 +6,9 @@
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
-#include "window_host.hpp"
+#include "tree/window_access.hpp"
+#include "tree/window_canvas.hpp"
+#include "tree/window_host.hpp"
 
 namespace tev {
 
@@ -27,9 +29,37 @@ std::optional<SizePair> pictureSize(int type, const CaptionValue& caption) {
     return SizePair{static_cast<double>(bitmap.width), static_cast<double>(bitmap.height)};
 }
 
+// How a static control draws: only while its presentation space is locked, and under its
+// Paint the paint pass shows its face (a panel's light grey, a bitmap control's picture).
+class StaticControlCanvas final : public WindowCanvas {
+  public:
+    void paintLook(Window& window, Surface& frame, const Region& clip) override {
+        const TevStatic& control = static_cast<const TevStatic&>(window);
+        const DeviceRect area = control.deviceRect();
+        if (control.Type == static_type::Panel) {
+            frame.fillRect(area, PanelFace, clip);
+        } else if (control.Type == static_type::Bitmap) {
+            if (const int* id = std::get_if<int>(&control.Caption)) {
+                frame.drawBitmap(loadBitmapResource(*id), area.x, area.y, clip);
+            }
+        }
+    }
+    DrawTarget drawTarget(Window& window) override {
+        if (!static_cast<const TevStatic&>(window).isLocked()) {
+            throw RuntimeError("drawing",
+                               "a control's presentation space must be locked with LockPS");
+        }
+        return WindowCanvas::drawTarget(window);
+    }
+};
+
+StaticControlCanvas staticControlCanvas;
+
 }  // namespace
 
-TevStatic::TevStatic() : presSpace_(*this) {}
+TevStatic::TevStatic() : presSpace_(*this) {
+    WindowAccess::setCanvas(*this, staticControlCanvas);
+}
 
 TevStatic::~TevStatic() = default;
 
@@ -38,7 +68,8 @@ AccessibleRole TevStatic::accessibleRole() const {
 }
 
 void TevStatic::noteValueChanged() {
-    if (WindowHost* const host = this->host(); host != nullptr && host->accessibility()) {
+    if (WindowHost* const host = WindowAccess::host(*this);
+        host != nullptr && host->accessibility()) {
         host->accessibility()->valueChanged(*this);
     }
 }
@@ -50,8 +81,8 @@ void TevStatic::initFrom(CreationArgs args) {
     initSize_ = args.aSize;
     presParams_ = std::move(args.aPP);
     visible = args.lVisible.value_or(true);
-    pos_ = args.aPos.value_or(PositionPair{});
-    size_ = args.aSize.value_or(SizePair{});
+    WindowAccess::place(*this, args.aPos.value_or(PositionPair{}), args.aSize.value_or(SizePair{}),
+                        isVisible());
     initialized_ = true;
 }
 
@@ -76,7 +107,7 @@ void TevStatic::createFrom(CreationArgs args) {
         }
         parent = &SetAppWindow();
     }
-    checkParent(parent, "Create");
+    WindowAccess::checkParent(*this, parent, "Create");
     Window* owner = oOwner != nullptr ? oOwner : (initOwner_ != nullptr ? initOwner_ : parent);
     const PositionPair pos = aPos.value_or(initPos_.value_or(PositionPair{}));
     SizePair size = aSize.value_or(initSize_.value_or(SizePair{}));
@@ -94,35 +125,29 @@ void TevStatic::createFrom(CreationArgs args) {
     }
 
     visible = lVisible.value_or(visible);
-    pos_ = pos;
-    size_ = size;
-    owner_ = owner;
-    visible_ = visible;
+    WindowAccess::place(*this, pos, size, visible);
+    WindowAccess::setOwner(*this, owner);
     created_ = true;
-    attachTo(parent, "Create");
+    WindowAccess::attachTo(*this, parent, "Create");
 }
 
 TevStatic::UncreatedState TevStatic::uncreatedState() const {
-    return {presParams_, visible, pos_, size_};
+    return {presParams_, visible, CurrentPos(), CurrentSize()};
 }
 
 void TevStatic::returnToUncreated(UncreatedState state) {
-    if (parent_ != nullptr) {
-        detach();
-    }
+    WindowAccess::detach(*this);
     created_ = false;
-    visible_ = false;
-    owner_ = nullptr;
+    WindowAccess::place(*this, state.pos, state.size, false);
+    WindowAccess::setOwner(*this, nullptr);
     presParams_ = std::move(state.presParams);
     visible = state.visible;
-    pos_ = state.pos;
-    size_ = state.size;
 }
 
 TevStatic& TevStatic::Show() {
     visible = true;
     if (created_) {
-        setVisible(true);
+        WindowAccess::setVisible(*this, true);
     }
     return *this;
 }
@@ -130,7 +155,7 @@ TevStatic& TevStatic::Show() {
 TevStatic& TevStatic::Hide() {
     visible = false;
     if (created_) {
-        setVisible(false);
+        WindowAccess::setVisible(*this, false);
     }
     return *this;
 }
@@ -139,7 +164,7 @@ bool TevStatic::CaptureMouse(bool lCapture) {
     if (!created_) {
         throw RuntimeError("CaptureMouse", "the control has not been created");
     }
-    WindowHost* host = this->host();
+    WindowHost* host = WindowAccess::host(*this);
     if (host == nullptr) {
         throw RuntimeError("CaptureMouse", "no application is running");
     }
@@ -152,10 +177,10 @@ TevStatic& TevStatic::setCaption(CaptionValue caption) {
     const auto bitmapSize = created_ ? pictureSize(Type, caption) : std::nullopt;
     Caption = std::move(caption);
     if (created_) {
-        if (bitmapSize && AutoSize && !(*bitmapSize == size_)) {
-            resizeTo(*bitmapSize);
+        if (bitmapSize && AutoSize && !(*bitmapSize == CurrentSize())) {
+            WindowAccess::resizeTo(*this, *bitmapSize);
         } else if (isShowing()) {
-            damage(visibleRegion());
+            WindowAccess::damage(*this, visibleRegion());
         }
     }
     return *this;
@@ -167,22 +192,22 @@ TevStatic& TevStatic::InvalidateRect(std::optional<Rect> aRect) {
     }
     Region area = visibleRegion();
     if (aRect) {
-        const int left = deviceLeft();
-        const int bottom = deviceBottomRow();
+        const int left = WindowAccess::deviceLeft(*this);
+        const int bottom = WindowAccess::deviceBottomRow(*this);
         area.intersect(DeviceRect::spanning(left + toPixel(aRect->x1, "InvalidateRect"),
                                             bottom - toPixel(aRect->y1, "InvalidateRect"),
                                             left + toPixel(aRect->x2, "InvalidateRect"),
                                             bottom - toPixel(aRect->y2, "InvalidateRect")));
     }
-    damage(area);
+    WindowAccess::damage(*this, area);
     return *this;
 }
 
 TevStatic& TevStatic::SetPos(PositionPair aPos) {
     if (created_) {
-        moveTo(aPos);
+        WindowAccess::moveTo(*this, aPos);
     } else {
-        pos_ = aPos;
+        WindowAccess::place(*this, aPos, CurrentSize(), isVisible());
         initPos_ = aPos;
     }
     return *this;
@@ -190,7 +215,7 @@ TevStatic& TevStatic::SetPos(PositionPair aPos) {
 
 TevStatic& TevStatic::SetSize(SizePair aSize) {
     if (created_ && sizeFixedAtCreate()) {
-        const std::string created = toString(size_);
+        const std::string created = toString(CurrentSize());
         const std::string asked = toString(aSize);
         throw RuntimeError("SetSize",
                            "the size of this control must be set before Create (it was "
@@ -198,9 +223,9 @@ TevStatic& TevStatic::SetSize(SizePair aSize) {
                                created + ", and cannot take " + asked + " afterwards)");
     }
     if (created_) {
-        resizeTo(aSize);
+        WindowAccess::resizeTo(*this, aSize);
     } else {
-        size_ = aSize;
+        WindowAccess::place(*this, CurrentPos(), aSize, isVisible());
         initSize_ = aSize;
     }
     return *this;
@@ -225,26 +250,8 @@ TevStatic& TevStatic::UnlockPS() {
     return *this;
 }
 
-DrawTarget TevStatic::drawTarget() {
-    if (!locked_) {
-        throw RuntimeError("drawing", "a control's presentation space must be locked with LockPS");
-    }
-    return Window::drawTarget();
-}
-
 std::optional<SizePair> TevStatic::autoSize() const {
     return pictureSize(Type, Caption);
-}
-
-void TevStatic::paintLook(Surface& frame, const Region& clip) {
-    const DeviceRect area = deviceRect();
-    if (Type == static_type::Panel) {
-        frame.fillRect(area, PanelFace, clip);
-    } else if (Type == static_type::Bitmap) {
-        if (const int* id = std::get_if<int>(&Caption)) {
-            frame.drawBitmap(loadBitmapResource(*id), area.x, area.y, clip);
-        }
-    }
 }
 
 }  // namespace tev

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "posted_event.hpp"
+#include "runtime/posted_event.hpp"
 #include "tev/backend.hpp"
 
 namespace tev {
@@ -21,7 +21,7 @@ class PointerRouter {
 
     // The event for a press, movement, release or turn of the wheel; nothing for input that
     // concerns no window. The click after a release goes first into `queue`.
-    std::optional<PostedEvent> route(const PointerInput& input, EventQueue& queue);
+    std::optional<PostedEvent> route(const InputEvent& input, EventQueue& queue);
 
     bool setCapture(Window& window, bool capture);
     Window* captureHolder() const { return capture_; }
@@ -33,7 +33,7 @@ class PointerRouter {
     void forget(const Window& window);
 
   private:
-    std::optional<PostedEvent> routeWheel(const PointerInput& input);
+    std::optional<PostedEvent> routeWheel(const InputEvent& input);
 
     Window& root_;
     Backend& backend_;

@@ -4,22 +4,45 @@
 #include <cmath>
 #include <cstdio>
 
-#include "font.hpp"
+#include "pixels/font.hpp"
 #include "tev/application.hpp"
 #include "tev/runtime_error.hpp"
 #include "tev/surface.hpp"
-#include "window_host.hpp"
+#include "tree/window_access.hpp"
+#include "tree/window_canvas.hpp"
+#include "tree/window_host.hpp"
 
 namespace tev {
+
+class TevCrt::RetainedCanvas final : public WindowCanvas {
+  public:
+    explicit RetainedCanvas(TevCrt& window) : window_(window) {}
+
+    void paintLook(Window&, Surface& frame, const Region& clip) override {
+        frame.copyFrom(*window_.retained_, clip);
+    }
+    DrawTarget drawTarget(Window&) override {
+        Surface& retained = *window_.retained_;
+        return {retained, 0, PixelHeight - 1, Region(retained.bounds())};
+    }
+    void noteDrawn(Window&, const DeviceRect& touched) override {
+        window_.forgetCells(touched);
+        window_.damageRetained(touched);
+    }
+
+  private:
+    TevCrt& window_;
+};
 
 TevCrt::TevCrt(std::string title)
     : title_(std::move(title)),
       retained_(std::make_unique<Surface>(PixelWidth, PixelHeight)),
+      retainedCanvas_(std::make_unique<RetainedCanvas>(*this)),
       cells_(static_cast<std::size_t>(Rows) * Columns),
       presSpace_(*this),
       colors_(parseColorPair(colorPairText_, "TevCrt")) {
-    size_ = {PixelWidth, PixelHeight};
-    visible_ = true;
+    WindowAccess::place(*this, {0, 0}, {PixelWidth, PixelHeight}, true);
+    WindowAccess::setCanvas(*this, *retainedCanvas_);
 }
 
 TevCrt::~TevCrt() = default;
@@ -34,7 +57,7 @@ std::string TevCrt::setColorPair(std::string_view pair, const char* operation) {
 
 void TevCrt::clearText() {
     retained_->fillRect(retained_->bounds(), colors_.background, Region(retained_->bounds()));
-    noteDrawn(retained_->bounds());
+    WindowAccess::noteDrawn(*this, retained_->bounds());
 }
 
 void TevCrt::setCursor(int row, int column, const char* operation) {
@@ -99,22 +122,9 @@ void TevCrt::writeText(std::string_view text) {
     }
 }
 
-void TevCrt::paintLook(Surface& frame, const Region& clip) {
-    frame.copyFrom(*retained_, clip);
-}
-
-DrawTarget TevCrt::drawTarget() {
-    return {*retained_, 0, PixelHeight - 1, Region(retained_->bounds())};
-}
-
-void TevCrt::noteDrawn(const DeviceRect& touched) {
-    forgetCells(touched);
-    damageRetained(touched);
-}
-
 void TevCrt::damageRetained(const DeviceRect& area) {
     // Only the application window shows its retained pixels; another TevCrt keeps them.
-    if (WindowHost* host = this->host(); host != nullptr && &host->root() == this) {
+    if (WindowHost* host = WindowAccess::host(*this); host != nullptr && &host->root() == this) {
         host->damage(Region(area));
     }
 }

@@ -1,4 +1,4 @@
-#include "font.hpp"
+#include "pixels/font.hpp"
 
 namespace tev {
 

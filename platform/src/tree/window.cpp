@@ -5,8 +5,7 @@
 #include "tev/accessibility.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/runtime_error.hpp"
-#include "tev/surface.hpp"
-#include "window_host.hpp"
+#include "tree/window_host.hpp"
 
 namespace tev {
 
@@ -177,36 +176,8 @@ Window* Window::windowAt(int deviceX, int deviceY) {
     return this;
 }
 
-void Window::paintLook(Surface&, const Region&) {}
-
 Window& Window::Paint(const Rect&) {
     return *this;
-}
-
-DrawTarget Window::drawTarget() {
-    if (paintTarget_ != nullptr) {
-        return *paintTarget_;
-    }
-    WindowHost* host = this->host();
-    if (host == nullptr) {
-        // A window in no shown tree (inside a control that was never created) shows nothing,
-        // so its drawing lands nowhere.
-        static Surface nowhere(1, 1);
-        return {nowhere, deviceLeft(), deviceBottomRow(), Region()};
-    }
-    // Outside the paint pass a window draws only where it shows itself: not over the windows
-    // stacked above it, nor over its children when it clips them.
-    Region clip = isShowing() ? unobscuredRegion() : Region();
-    return {host->frame(), deviceLeft(), deviceBottomRow(), std::move(clip)};
-}
-
-void Window::noteDrawn(const DeviceRect& touched) {
-    // Inside the paint pass the frame is presented anyway; outside it, show what was drawn.
-    if (paintTarget_ == nullptr) {
-        if (WindowHost* host = this->host()) {
-            host->notePresented(touched);
-        }
-    }
 }
 
 void Window::damage(const Region& area) const {
@@ -219,6 +190,12 @@ void Window::joinHost(const std::weak_ptr<WindowHost>& host) {
     host_ = host;
     for (Window* child : children_) {
         child->joinHost(host);
+    }
+}
+
+void Window::adoptHost(const std::weak_ptr<WindowHost>& host) {
+    if (host_.expired()) {
+        host_ = host;
     }
 }
 
@@ -292,6 +269,18 @@ void Window::resizeTo(SizePair size) {
     if (showing) {
         damage(visibleRegion());
     }
+}
+
+void Window::place(PositionPair pos, SizePair size, bool visible) {
+    if (parent_ == nullptr) {
+        pos_ = pos;
+        size_ = size;
+        visible_ = visible;
+        return;
+    }
+    moveTo(pos);
+    resizeTo(size);
+    setVisible(visible);
 }
 
 void Window::setVisible(bool visible) {
