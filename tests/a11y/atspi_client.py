@@ -180,6 +180,9 @@ class ScreenReaderTest(unittest.TestCase):
                 screen = component.getExtents(pyatspi.DESKTOP_COORDS)
                 self.assertEqual((screen.x - frame_box.x, screen.y - frame_box.y), (100, top))
 
+    @unittest.skipIf(os.environ.get("TEV_TEST_PLATFORM") == "wayland",
+                     "XTest input needs the window's place on the screen, which a Wayland "
+                     "client does not know")
     def test_keys_and_a_drag_give_focus_and_value_events(self):
         _, frame = self.start()
         sliders = self.sliders(frame)
