@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -58,6 +59,32 @@ std::vector<std::string> programEnvironment(std::vector<std::string> extra) {
     }
     extra.push_back("LSAN_OPTIONS=suppressions=" TEV_E2E_LSAN_SUPPRESSIONS ":print_suppressions=0");
     return extra;
+}
+
+std::vector<std::unique_ptr<Surface>> offscreenFrames(const std::vector<std::string>& actions,
+                                                      int scale) {
+    const std::string base = testFileName("");
+    std::vector<std::string> shots;
+    {
+        std::ofstream replay(base + ".replay");
+        for (const std::string& action : actions) {
+            if (action == "screenshot") {
+                shots.push_back(base + ".offscreen" + std::to_string(shots.size()) + ".png");
+                replay << "screenshot " << shots.back() << "\n";
+            } else {
+                replay << action << "\n";
+            }
+        }
+    }
+    ChildProcess offscreen({kMixer, "--platform", "offscreen", "--scale", std::to_string(scale),
+                            "--replay", base + ".replay"},
+                           programEnvironment());
+    EXPECT_EQ(offscreen.waitForExit(std::chrono::seconds(30)), 0) << offscreen.errors();
+    std::vector<std::unique_ptr<Surface>> frames;
+    for (const std::string& shot : shots) {
+        frames.push_back(testing::loadPng(shot));
+    }
+    return frames;
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -108,6 +108,11 @@ class ProgramWindow {
 // `suffix`, with `/` and spaces replaced.
 std::string testFileName(const std::string& suffix);
 
+// The mixer's frames from the offscreen backend at `scale`, one for each `screenshot` line
+// among `actions` (replay lines), in order.
+std::vector<std::unique_ptr<Surface>> offscreenFrames(const std::vector<std::string>& actions,
+                                                      int scale = 1);
+
 // A program's output (a probe's tracking callbacks, say) line by line.
 std::vector<std::string> lines(const std::string& text);
 

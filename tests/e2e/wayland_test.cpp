@@ -382,32 +382,6 @@ TEST_P(CloseSignalTest, ASignalClosesItLikeItsCloseButton) {
     EXPECT_EQ(shown->width(), 640);
 }
 
-// The frames the offscreen backend renders for a replay, one for each "screenshot" in it.
-std::vector<std::unique_ptr<Surface>> offscreenFrames(const std::vector<std::string>& lines,
-                                                      int scale = 1) {
-    const std::string base = testFileName("");
-    std::ofstream replay(base + ".replay");
-    std::vector<std::string> shots;
-    for (const std::string& line : lines) {
-        if (line == "screenshot") {
-            shots.push_back(base + "." + std::to_string(shots.size()) + ".offscreen.png");
-            replay << "screenshot " << shots.back() << "\n";
-        } else {
-            replay << line << "\n";
-        }
-    }
-    replay.close();
-    ChildProcess offscreen({kMixer, "--platform", "offscreen", "--scale", std::to_string(scale),
-                            "--replay", base + ".replay"},
-                           programEnvironment());
-    EXPECT_EQ(offscreen.waitForExit(seconds(30)), 0) << offscreen.errors();
-    std::vector<std::unique_ptr<Surface>> frames;
-    for (const std::string& shot : shots) {
-        frames.push_back(testing::loadPng(shot));
-    }
-    return frames;
-}
-
 // Weston with its kiosk shell on a 1000 x 700 output inside the test's Xvfb: the one window
 // fills the output, its frame centred, and the pointer moves in small steps so that weston
 // follows it.

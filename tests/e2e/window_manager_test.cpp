@@ -31,34 +31,6 @@ using Clock = std::chrono::steady_clock;
 // The color around the frame in a window larger than it.
 constexpr Rgb kMargin{128, 128, 128};
 
-// The mixer's frames from the offscreen backend at `scale`, one for each `screenshot` line
-// among `actions` (replay lines), in order.
-std::vector<std::unique_ptr<Surface>> offscreenFrames(int scale,
-                                                      const std::vector<std::string>& actions) {
-    const std::string base = testFileName("");
-    std::vector<std::string> shots;
-    {
-        std::ofstream replay(base + ".replay");
-        for (const std::string& action : actions) {
-            if (action == "screenshot") {
-                shots.push_back(base + ".offscreen" + std::to_string(shots.size()) + ".png");
-                replay << "screenshot " << shots.back() << "\n";
-            } else {
-                replay << action << "\n";
-            }
-        }
-    }
-    ChildProcess offscreen({kMixer, "--platform", "offscreen", "--scale", std::to_string(scale),
-                            "--replay", base + ".replay"},
-                           programEnvironment());
-    EXPECT_EQ(offscreen.waitForExit(seconds(30)), 0) << offscreen.errors();
-    std::vector<std::unique_ptr<Surface>> frames;
-    for (const std::string& shot : shots) {
-        frames.push_back(testing::loadPng(shot));
-    }
-    return frames;
-}
-
 // Whether `shot` shows `frame` with its top-left corner at (x, y) and the margin color on
 // every other pixel; on the first difference, says where.
 ::testing::AssertionResult showsFrameOnMargin(const Screenshot& shot, const Surface& frame, int x,
@@ -120,11 +92,11 @@ TEST(ForcedSize, FullscreenShowsTheWholeFrameCentredOnAPlainMarginAndTakesKeysAn
     constexpr int kScale = 2;
     constexpr int kFrameY = 112;
     const std::vector<std::unique_ptr<Surface>> expected = offscreenFrames(
-        kScale,
         {"screenshot", "key Tab", "key End", "screenshot",
          // Replay positions are window pixels, at the scale.
          "click " + std::to_string(kTrackX * kScale) + " " + std::to_string(kTrackY * kScale),
-         "screenshot"});
+         "screenshot"},
+        kScale);
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     Desktop desktop(ScreenSize{1280, 1024});
@@ -177,7 +149,7 @@ TEST_P(FrameOnScreenTest, TheWindowAndItsWindowManagerFrameLieWhollyOnTheScreen)
     }
     const FrameFitCase& fit = GetParam();
     const std::vector<std::unique_ptr<Surface>> expected =
-        offscreenFrames(fit.scale, {"screenshot"});
+        offscreenFrames({"screenshot"}, fit.scale);
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     Desktop desktop(fit.screen);

@@ -2,9 +2,10 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
-#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstring>
+
+#include "key_symbols.hpp"
 
 namespace tev {
 
@@ -14,45 +15,6 @@ namespace {
 constexpr std::uint32_t kXkbKeycodeOffset = 8;
 
 }  // namespace
-
-std::optional<Key> keyOfXkbKeysym(xkb_keysym_t keysym) {
-    switch (keysym) {
-        case XKB_KEY_Tab:
-        case XKB_KEY_ISO_Left_Tab:
-            return Key::Tab;
-        case XKB_KEY_Return:
-        case XKB_KEY_KP_Enter:
-            return Key::Enter;
-        case XKB_KEY_Escape:
-            return Key::Escape;
-        case XKB_KEY_space:
-            return Key::Space;
-        case XKB_KEY_Left:
-            return Key::Left;
-        case XKB_KEY_Right:
-            return Key::Right;
-        case XKB_KEY_Up:
-            return Key::Up;
-        case XKB_KEY_Down:
-            return Key::Down;
-        case XKB_KEY_Prior:
-            return Key::PageUp;
-        case XKB_KEY_Next:
-            return Key::PageDown;
-        case XKB_KEY_Home:
-            return Key::Home;
-        case XKB_KEY_End:
-            return Key::End;
-        default:
-            break;
-    }
-    // The keysyms of Latin letters and digits are their character codes.
-    if ((keysym >= 'a' && keysym <= 'z') || (keysym >= 'A' && keysym <= 'Z') ||
-        (keysym >= '0' && keysym <= '9')) {
-        return characterKey(static_cast<char>(keysym));
-    }
-    return std::nullopt;
-}
 
 XkbKeyboard::XkbKeyboard() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
 
@@ -112,7 +74,7 @@ std::optional<InputEvent> XkbKeyboard::translate(std::uint32_t keycode) {
         return std::nullopt;
     }
     const std::optional<Key> key =
-        keyOfXkbKeysym(xkb_state_key_get_one_sym(state_, keycode + kXkbKeycodeOffset));
+        keyOfKeysym(xkb_state_key_get_one_sym(state_, keycode + kXkbKeycodeOffset));
     if (!key) {
         return std::nullopt;
     }

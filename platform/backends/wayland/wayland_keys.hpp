@@ -11,11 +11,6 @@
 
 namespace tev {
 
-// The platform's key for an xkb keysym, by its meaning: letters in either case give the same
-// key, ISO_Left_Tab (what Shift+Tab gives) is Tab. Nothing for a symbol the platform has no
-// name for, and for the modifier keys.
-std::optional<Key> keyOfXkbKeysym(xkb_keysym_t keysym);
-
 // The keyboard as the compositor describes it: its keymap (sent as a file), the state of its
 // modifiers, and the translation of key presses into the platform's key input by the key's
 // symbol, so that the keyboard's layout does not matter. The keymap's text is kept as it comes

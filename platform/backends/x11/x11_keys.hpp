@@ -10,11 +10,6 @@
 
 namespace tev {
 
-// The platform's key for an X keysym, by its meaning: letters in either case give the same
-// key, ISO_Left_Tab (what Shift+Tab gives) is Tab. Nothing for a symbol the platform has no
-// name for, and for the modifier keys.
-std::optional<Key> keyOfKeysym(std::uint32_t keysym);
-
 // Translates key presses in the window into the platform's key input, by the key's symbol
 // so that the keyboard's layout does not matter. The server's table from key codes to
 // symbols is fetched at the first key press (a program driven by the mouse alone never asks
