@@ -53,6 +53,10 @@ install(EXPORT tevsliderTargets
         DESTINATION ${TEV_INSTALL_CMAKEDIR})
 
 # The SDL backend's module, loaded by start-up when a program runs on SDL.
+if(TARGET tev_atspi)
+  set_target_properties(tev_atspi PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+  install(TARGETS tev_atspi LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tevslider)
+endif()
 if(TARGET tev_sdl)
   set_target_properties(tev_sdl PROPERTIES INSTALL_RPATH "$ORIGIN/..")
   install(TARGETS tev_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tevslider)

@@ -20,10 +20,6 @@ struct BackendModule {
     const char* versionSymbol;
     int interfaceVersion;
     const char* entrySymbol;
-    // Where the module lies relative to the program's folder (when start-up is linked into the
-    // program), and where the package installs it.
-    const char* fromBinDir;
-    const char* installed;
     // What to run with instead, for messages ("--platform x11 or --platform offscreen").
     const char* otherwise;
 };
@@ -33,10 +29,10 @@ struct BackendModule {
 // that is 0.
 using BackendModuleEntry = Backend* (*)(const char* title, int requestedScale);
 
-// Finds the module (the `tevslider` folder beside the start-up library, or beside the
-// program's library folder when start-up is linked into the program, then the installed
-// place; the file variable names one file instead), checks the file and its interface
-// version, loads it and calls its entry point. Raises DisplayError with one line that says
+// Finds the module where every module of the platform is found (modulePlaces; the file
+// variable names one file instead), checks and loads the file (loadModule), checks its
+// interface version and calls its entry point. The module stays loaded, its file held open,
+// until the program ends. Raises DisplayError with one line that says
 // why the backend cannot be used, and what to run with instead.
 std::unique_ptr<Backend> loadBackendModule(const BackendModule& module, const std::string& title,
                                            std::optional<int> requestedScale);

@@ -26,6 +26,9 @@
 #include "tev/surface.hpp"
 #include "tev/tev_crt.hpp"
 #include "tev/version.hpp"
+#ifdef TEV_HAVE_ATSPI_MODULE
+#include "atspi_module.hpp"
+#endif
 #ifdef TEV_HAVE_SDL_MODULE
 #include "sdl_module.hpp"
 #endif
@@ -359,6 +362,12 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
             }
         };
         application.onCloseRequest(takeScreenshot);
+#ifdef TEV_HAVE_ATSPI_MODULE
+        // Screen readers see a window on the desktop; an offscreen one has no desktop.
+        if (options.platform != "offscreen") {
+            attachScreenReaders(application, name);
+        }
+#endif
         mainProcedure();
         takeScreenshot();
         // Closed on a signal's request: the status says which, as shells expect.

@@ -14,8 +14,6 @@ std::unique_ptr<Backend> loadSdlBackend(const std::string& title,
                                            kSdlModuleVersionName,
                                            kSdlModuleInterfaceVersion,
                                            kSdlModuleEntryName,
-                                           TEV_SDL_MODULE_FROM_BINDIR,
-                                           TEV_SDL_MODULE_INSTALLED,
                                            "--platform x11 or --platform offscreen"};
     return loadBackendModule(kModule, title, requestedScale);
 }

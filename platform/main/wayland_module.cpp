@@ -14,8 +14,6 @@ std::unique_ptr<Backend> loadWaylandBackend(const std::string& title,
                                            kWaylandModuleVersionName,
                                            kWaylandModuleInterfaceVersion,
                                            kWaylandModuleEntryName,
-                                           TEV_WAYLAND_MODULE_FROM_BINDIR,
-                                           TEV_WAYLAND_MODULE_INSTALLED,
                                            "--platform x11 or --platform offscreen"};
     return loadBackendModule(kModule, title, requestedScale);
 }

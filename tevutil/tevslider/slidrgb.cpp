@@ -25,9 +25,11 @@ void Main() {
     // Each slider's Track callback sets its own component to the tick index times 255 / Ticks,
     // in real arithmetic with Ticks read from the slider on every call (tick 1 of 10 gives 25.5,
     // tick 10 gives 255), and shows the mix of all three.
-    auto makeSlider = [&](tev::PositionPair aPos, int nStartTick, double& nComponent) {
+    auto makeSlider = [&](const char* sName, tev::PositionPair aPos, int nStartTick,
+                          double& nComponent) {
         std::unique_ptr<TevSlider> oSlider =
             TevSlider::New(nullptr, nullptr, aPos, tev::SizePair{100, 40});
+        oSlider->AccessibleName = sName;
         oSlider->Create();
         oSlider->Track = [&nComponent, &nRed, &nGreen, &nBlue](
                              const MessageParam& mp1, const MessageParam&, TevSlider& oTev) {
@@ -38,9 +40,9 @@ void Main() {
         tev::PostAppEvent(tev::SliderTrackEvent, nStartTick, {}, oSlider.get());
         return oSlider;
     };
-    const std::unique_ptr<TevSlider> oSliderRed = makeSlider({100, 200}, 1, nRed);
-    const std::unique_ptr<TevSlider> oSliderGreen = makeSlider({100, 150}, 5, nGreen);
-    const std::unique_ptr<TevSlider> oSliderBlue = makeSlider({100, 100}, 10, nBlue);
+    const std::unique_ptr<TevSlider> oSliderRed = makeSlider("Red", {100, 200}, 1, nRed);
+    const std::unique_ptr<TevSlider> oSliderGreen = makeSlider("Green", {100, 150}, 5, nGreen);
+    const std::unique_ptr<TevSlider> oSliderBlue = makeSlider("Blue", {100, 100}, 10, nBlue);
 
     // The event loop: the close request is itself dispatched before the loop ends.
     tev::EventCode nEvent = 0;

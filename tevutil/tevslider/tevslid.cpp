@@ -209,8 +209,27 @@ TevSlider& TevSlider::SetThumb(int nIndex) {
         Thumb->SetPos(
             {along.knobStart(nIndex, thumbSize.width), size.height / 2 - thumbSize.height / 2});
     }
+    const bool changed = ThumbPos != nIndex;
     ThumbPos = nIndex;
+    if (changed) {
+        noteValueChanged();
+    }
     return *this;
+}
+
+std::optional<AccessibleRange> TevSlider::accessibleValue() const {
+    if (!ThumbPos) {
+        return std::nullopt;
+    }
+    return AccessibleRange{1, lastTick(), *ThumbPos, Vertical};
+}
+
+bool TevSlider::setAccessibleValue(int value) {
+    if (!ThumbPos) {
+        return false;
+    }
+    stepTo(value);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -107,6 +107,17 @@ bool displayNamesALaterScreen() {
 }  // namespace
 
 // SDL's event filter: the backend decides what enters SDL's queue.
+FramePlacement SdlWindowBackend::framePlacement() const {
+    FramePlacement placement{layout_.x, layout_.y, layout_.x, layout_.y, layout_.scale};
+    int windowX = 0;
+    int windowY = 0;
+    // Where the window lies on the screen, as far as the system tells (Wayland does not).
+    SDL_GetWindowPosition(window_, &windowX, &windowY);
+    placement.screenX += windowX;
+    placement.screenY += windowY;
+    return placement;
+}
+
 int SDLCALL filterSdlEvent(void* backend, SDL_Event* event);
 
 SdlWindowBackend::SdlWindowBackend(const std::string& title, std::optional<int> requestedScale)
@@ -240,6 +251,7 @@ void SdlWindowBackend::describeToDesktop(const std::string& title) {
 
 SdlWindowBackend::~SdlWindowBackend() {
     closeWatcher_.reset();
+    busWatcher_.reset();
     SDL_SetEventFilter(nullptr, nullptr);
     SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -391,8 +403,17 @@ void SdlWindowBackend::waitForInput(const Surface& frame, std::vector<InputEvent
     if (closeWatcher_ == nullptr) {
         closeWatcher_ = std::make_unique<SdlCloseWatcher>(closeRequestDescriptor());
     }
+    if (busWatcher_ == nullptr || busWatcher_->descriptor() != bridgeDescriptor()) {
+        busWatcher_.reset();
+        if (bridgeDescriptor() >= 0) {
+            busWatcher_ = std::make_unique<SdlBusWatcher>(bridgeDescriptor());
+        }
+    } else {
+        busWatcher_->rearm();
+    }
     const std::size_t before = input.size();
-    while (input.size() == before) {
+    busCalled_ = false;
+    while (input.size() == before && !busCalled_) {
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) {
             throw DisplayError(std::string("lost the display: ") + SDL_GetError());
@@ -457,6 +478,11 @@ bool SdlWindowBackend::admit(const SDL_Event& event) {
 
 void SdlWindowBackend::handle(const SDL_Event& event, const Surface& frame,
                               std::vector<InputEvent>& input) {
+    if (busWatcher_ != nullptr && busWatcher_->isBusEvent(event)) {
+        // A screen reader's request: the platform answers it when the wait returns.
+        busCalled_ = true;
+        return;
+    }
     if (closeWatcher_->isCloseEvent(event)) {
         if (takeCloseRequest()) {
             pointer_.mouseTakenAway(input);

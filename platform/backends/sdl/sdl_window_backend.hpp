@@ -8,6 +8,7 @@
 
 #include "frame_layout.hpp"
 #include "pointer_translator.hpp"
+#include "sdl_bus_watcher.hpp"
 #include "sdl_close_watcher.hpp"
 #include "tev/backend.hpp"
 
@@ -41,6 +42,7 @@ class SdlWindowBackend : public Backend {
     void present(const Surface& frame, const Region& changed) override;
     void waitForInput(const Surface& frame, std::vector<InputEvent>& input) override;
     void captureChanged(bool held) override;
+    FramePlacement framePlacement() const override;
 
   private:
     // SDL reads every X event that waits into a queue of its own, all at once, and drops what
@@ -95,6 +97,9 @@ class SdlWindowBackend : public Backend {
     std::optional<DroppedMotion> droppedMotion_;
     // Started with the first wait, once start-up has handed over the close requests.
     std::unique_ptr<SdlCloseWatcher> closeWatcher_;
+    std::unique_ptr<SdlBusWatcher> busWatcher_;
+    // Whether the wait under way met the screen readers' bus event.
+    bool busCalled_ = false;
 };
 
 }  // namespace tev

@@ -464,7 +464,11 @@ void WaylandWindowBackend::waitForInput(const Surface& frame, std::vector<InputE
         if (!batch_.empty()) {
             break;
         }
-        readAndDispatch();
+        // A screen reader's request ends the wait, with no input then if none came: the
+        // platform answers it when this returns.
+        if (readAndDispatch()) {
+            break;
+        }
     }
     input.insert(input.end(), batch_.begin(), batch_.end());
     batch_.clear();
@@ -476,7 +480,7 @@ void WaylandWindowBackend::dispatchPending() {
     }
 }
 
-void WaylandWindowBackend::readAndDispatch() {
+bool WaylandWindowBackend::readAndDispatch() {
     wl_display* display = connection_.display();
     while (wl_display_prepare_read(display) != 0) {
         dispatchPending();
@@ -485,12 +489,12 @@ void WaylandWindowBackend::readAndDispatch() {
         wl_display_cancel_read(display);
         connection_.raiseLost();
     }
-    std::array<pollfd, 3> waits{pollfd{wl_display_get_fd(display), POLLIN, 0},
-                                pollfd{closeRequestDescriptor(), POLLIN, 0},
-                                pollfd{repeatTimer_, POLLIN, 0}};
+    std::array<pollfd, 4> waits{
+        pollfd{wl_display_get_fd(display), POLLIN, 0}, pollfd{closeRequestDescriptor(), POLLIN, 0},
+        pollfd{repeatTimer_, POLLIN, 0}, pollfd{bridgeDescriptor(), POLLIN, 0}};
     if (::poll(waits.data(), waits.size(), -1) < 0) {
         wl_display_cancel_read(display);
-        return;
+        return false;
     }
     if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         if (wl_display_read_events(display) < 0) {
@@ -515,6 +519,7 @@ void WaylandWindowBackend::readAndDispatch() {
             }
         }
     }
+    return (waits[3].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 void WaylandWindowBackend::reportFocus(bool focused) {

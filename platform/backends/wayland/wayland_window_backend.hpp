@@ -62,8 +62,9 @@ class WaylandWindowBackend : public Backend {
     // Sends the changes gathered since the last picture, when the compositor is ready for one.
     void showPending(const Surface& frame);
     void copyScaled(const Surface& frame, const DeviceRect& rect, ShmBuffer& buffer) const;
-    // Waits for the compositor, a signal or the key repeat's timer, and handles what came.
-    void readAndDispatch();
+    // Waits once for the compositor, a close request, the key repeat's timer or the screen
+    // readers' bus, and handles what came; answers whether the bus has work.
+    bool readAndDispatch();
     void dispatchPending();
     void reportFocus(bool focused);
     void startRepeat(std::uint32_t key);

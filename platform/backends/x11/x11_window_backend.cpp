@@ -327,15 +327,20 @@ void X11WindowBackend::waitForInput(const Surface& frame, std::vector<InputEvent
         XcbPointer<xcb_generic_event_t> event(xcb_poll_for_queued_event(c));
         if (event == nullptr) {
             connection_.throwIfBroken();
-            // Nothing waits: sleep until the server sends something, or a close is asked for
-            // from outside. A broken connection wakes the poll too, and the next read reports
-            // it.
-            std::array<pollfd, 2> wait{pollfd{connection_.fileDescriptor(), POLLIN, 0},
-                                       pollfd{closeRequestDescriptor(), POLLIN, 0}};
+            // Nothing waits: sleep until the server sends something, a close is asked for
+            // from outside, or a screen reader asks something (the platform answers it when
+            // this returns, with no input then). A broken connection wakes the poll too, and
+            // the next read reports it.
+            std::array<pollfd, 3> wait{pollfd{connection_.fileDescriptor(), POLLIN, 0},
+                                       pollfd{closeRequestDescriptor(), POLLIN, 0},
+                                       pollfd{bridgeDescriptor(), POLLIN, 0}};
             while (::poll(wait.data(), wait.size(), -1) < 0 && errno == EINTR) {
             }
             if (wait[1].revents != 0) {
                 continue;
+            }
+            if (wait[2].revents != 0 && wait[0].revents == 0) {
+                return;
             }
             event.reset(xcb_poll_for_event(c));
             if (event == nullptr) {
@@ -351,6 +356,20 @@ void X11WindowBackend::waitForInput(const Surface& frame, std::vector<InputEvent
         } while (event != nullptr);
         connection_.throwIfBroken();
     }
+}
+
+FramePlacement X11WindowBackend::framePlacement() const {
+    FramePlacement placement{layout_.x, layout_.y, layout_.x, layout_.y, layout_.scale};
+    // Where the window lies on the screen now, asked of the server: the window manager may
+    // have moved it since.
+    xcb_connection_t* c = connection_.get();
+    XcbPointer<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window_, connection_.screen().root, 0, 0), nullptr));
+    if (origin != nullptr) {
+        placement.screenX = origin->dst_x + layout_.x;
+        placement.screenY = origin->dst_y + layout_.y;
+    }
+    return placement;
 }
 
 void X11WindowBackend::handle(const xcb_generic_event_t& event, const Surface& frame,

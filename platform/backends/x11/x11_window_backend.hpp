@@ -49,6 +49,7 @@ class X11WindowBackend : public Backend {
     void present(const Surface& frame, const Region& changed) override;
     void waitForInput(const Surface& frame, std::vector<InputEvent>& input) override;
     void captureChanged(bool held) override;
+    FramePlacement framePlacement() const override;
 
   private:
     // The layout of the screen's pixels; a DisplayError where the program cannot draw them.

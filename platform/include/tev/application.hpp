@@ -12,6 +12,7 @@ namespace tev {
 // The libraries' interface: exported from the shared libraries, which hide the rest.
 #pragma GCC visibility push(default)
 
+class AccessibilityBridge;
 class Backend;
 class Region;
 class Surface;
@@ -62,6 +63,14 @@ class Application {
     // the queue, before the program sees it: the window then shows what the user last saw.
     void onCloseRequest(std::function<void()> observer);
 
+    // Screen readers: the bridge that tells them about the window tree, attached once at
+    // start-up (through ApplicationDriver) where the desktop has an accessibility bus;
+    // nullptr when none is attached.
+    AccessibilityBridge* accessibility() const;
+    // Gives `window` the keyboard focus as the keyboard would, when it accepts it and shows;
+    // answers whether it holds the focus now.
+    bool giveFocus(Window& window);
+
   private:
     // Start-up, the test kit and benchmarks drive the application from outside its event
     // loop through ApplicationDriver (<tev/application_driver.hpp>).
@@ -74,6 +83,7 @@ class Application {
     long long repaint();
     const Region& pendingDamage() const;
     Surface& frame();
+    void attachAccessibility(std::unique_ptr<AccessibilityBridge> bridge);
 
     class Parts;
     // Shared with the window tree, which holds it weakly as its host: a window that outlives

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <utility>
 
+#include "tev/accessibility.hpp"
 #include "tev/application.hpp"
 #include "tev/backend.hpp"
 #include "tev/region.hpp"
@@ -35,6 +38,13 @@ class ApplicationDriver {
     const Region& pendingDamage() const { return application_.pendingDamage(); }
     // The frame the paint pass paints into, as last painted.
     Surface& frame() { return application_.frame(); }
+
+    // Screen readers: attaches the bridge that tells them about the window tree (start-up does,
+    // where the desktop has an accessibility bus); the backend's wait then watches the
+    // bridge's descriptor.
+    void attachAccessibility(std::unique_ptr<AccessibilityBridge> bridge) {
+        application_.attachAccessibility(std::move(bridge));
+    }
 
   private:
     Application& application_;

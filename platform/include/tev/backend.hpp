@@ -70,6 +70,16 @@ struct InputEvent {
 // The name of 0.1.0, when the type carried only the pointer; kept for the 0.1 releases.
 using PointerInput [[deprecated("use tev::InputEvent")]] = InputEvent;
 
+// Where the frame shows: its top-left pixel in the pixels of the window that shows it and on
+// the screen, and how many times it is enlarged.
+struct FramePlacement {
+    int windowX = 0;
+    int windowY = 0;
+    int screenX = 0;
+    int screenY = 0;
+    int scale = 1;
+};
+
 // The seam between the platform and a place to show the window: the offscreen backend keeps
 // frames in memory, the window backend shows them on the desktop and reads the real mouse.
 class Backend {
@@ -88,20 +98,28 @@ class Backend {
     virtual void waitForInput(const Surface& frame, std::vector<InputEvent>& input) = 0;
     // The platform's mouse capture changed; a window backend holds the system's capture.
     virtual void captureChanged(bool /*held*/) {}
+    // Where the frame shows now; by default unscaled at the screen's top-left corner.
+    virtual FramePlacement framePlacement() const { return {}; }
 
     // A descriptor that becomes readable, one byte a request, when the program is asked from
     // outside to close (start-up makes SIGTERM, SIGINT and SIGHUP such requests); -1: none.
     // A backend watches it while it waits for input, and reports each request as the end of
     // any drag under way (CaptureLost) followed by a close request.
     void watchCloseRequests(int descriptor) { closeRequests_ = descriptor; }
+    // A descriptor that becomes readable when the screen readers' bridge has work; -1: none.
+    // A window backend watches it too while it waits for input, and returns when it is
+    // readable, with no input then if none came. A backend without a desktop has no bridge.
+    void watchDescriptor(int descriptor) { bridgeRequests_ = descriptor; }
 
   protected:
     int closeRequestDescriptor() const { return closeRequests_; }
+    int bridgeDescriptor() const { return bridgeRequests_; }
     // Reads one waiting request from the descriptor, without waiting: whether there was one.
     bool takeCloseRequest() const;
 
   private:
     int closeRequests_ = -1;
+    int bridgeRequests_ = -1;
 };
 
 #pragma GCC visibility pop

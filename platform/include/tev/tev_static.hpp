@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "tev/accessibility.hpp"
 #include "tev/message_param.hpp"
 #include "tev/pres_space.hpp"
 #include "tev/window.hpp"
@@ -94,6 +95,10 @@ class TevStatic : public Window {
     // and showing). Off for a static control; a control that uses keys turns it on in its
     // initFrom, and its owner may turn it off again to keep the control out of the focus chain.
     bool AcceptsFocus = false;
+    // What a screen reader says for the control: its accessible name ("Red") and an optional
+    // longer description. Empty by default; they may change at any time.
+    std::string AccessibleName;
+    std::string AccessibleDescription;
 
     // The two steps, with the creation arguments given by position in the order of
     // CreationArgs; the ones left out keep its defaults. Each class that answers its own type
@@ -143,6 +148,15 @@ class TevStatic : public Window {
     bool clipsChildren() const override { return ClipChildren; }
     bool acceptsFocus() const override { return AcceptsFocus && created_; }
 
+    // What a screen reader is told about the control. A static control is a panel, or an
+    // image when it shows a bitmap; a control with a value answers its range and takes a value
+    // set by the screen reader as a key would set it (answering whether it could). A control
+    // whose children are parts of it (a slider's knob) does not show them to screen readers.
+    virtual AccessibleRole accessibleRole() const;
+    virtual std::optional<AccessibleRange> accessibleValue() const { return std::nullopt; }
+    virtual bool setAccessibleValue(int /*value*/) { return false; }
+    virtual bool exposesChildren() const { return true; }
+
   protected:
     // The two steps themselves; a derived class overrides them and calls its base's.
     virtual void initFrom(CreationArgs args);
@@ -164,6 +178,8 @@ class TevStatic : public Window {
     // after Create is refused (a slider's track); false for a plain control.
     virtual bool sizeFixedAtCreate() const { return false; }
 
+    // Tells a screen reader, when one is listening, that the control's value changed.
+    void noteValueChanged();
     // The size a bitmap control takes with AutoSize; unset for other controls.
     std::optional<SizePair> autoSize() const;
 

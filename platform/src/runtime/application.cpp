@@ -7,6 +7,7 @@
 #include "runtime/focus_chain.hpp"
 #include "runtime/paint_pass.hpp"
 #include "runtime/pointer_router.hpp"
+#include "tev/accessibility.hpp"
 #include "tev/backend.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/runtime_error.hpp"
@@ -46,7 +47,13 @@ class Application::Parts final : public WindowHost {
           paint_(*appWindow_, *frame_, *backend_) {
         paint_.damage(Region(frame_->bounds()));
     }
-    ~Parts() override { appWindow_.reset(); }
+    ~Parts() override {
+        // The bridge refers to the windows: it goes first, and the windows tell it nothing
+        // more while they end.
+        focus_.observeMoves(nullptr);
+        bridge_.reset();
+        appWindow_.reset();
+    }
 
     // WindowHost
     const Window& root() const override { return *appWindow_; }
@@ -62,7 +69,11 @@ class Application::Parts final : public WindowHost {
     void forget(const Window& window) override {
         queue_.forget(window);
         pointer_.forget(window);
+        if (bridge_) {
+            bridge_->forget(window);
+        }
     }
+    AccessibilityBridge* accessibility() const override { return bridge_.get(); }
 
     PostedEvent next();
     // The event for one entry of the queue; nothing for input that concerns no window.
@@ -79,11 +90,24 @@ class Application::Parts final : public WindowHost {
     PaintPass paint_;
     std::vector<InputEvent> inputBuffer_;
     std::function<void()> closeObserver_;
+    std::unique_ptr<AccessibilityBridge> bridge_;
 };
 
 PostedEvent Application::Parts::next() {
     for (;;) {
         while (queue_.empty()) {
+            if (bridge_) {
+                // A screen reader's requests are handled here, between events, like input: a
+                // value it sets posts the control's event.
+                bridge_->dispatch();
+                if (bridge_->descriptor() < 0) {
+                    // The bridge lost its bus: the wait no longer watches it.
+                    backend_->watchDescriptor(-1);
+                }
+                if (!queue_.empty()) {
+                    break;
+                }
+            }
             paint_.repaintUntilWhole();
             inputBuffer_.clear();
             backend_->waitForInput(*frame_, inputBuffer_);
@@ -123,6 +147,9 @@ std::optional<PostedEvent> Application::Parts::translate(const InputEvent& input
             // Keys go elsewhere while the window does not have the focus: the focus mark is
             // hidden meanwhile, and shows again when the focus comes back.
             focus_.windowFocusChanged(input.kind == Kind::FocusGained);
+            if (bridge_) {
+                bridge_->activeChanged(input.kind == Kind::FocusGained);
+            }
             return std::nullopt;
         case Kind::Key: {
             if (asksToClose(input.key, input.modifiers)) {
@@ -248,6 +275,29 @@ Surface& Application::frame() {
 
 void Application::onCloseRequest(std::function<void()> observer) {
     parts_->closeObserver_ = std::move(observer);
+}
+
+void Application::attachAccessibility(std::unique_ptr<AccessibilityBridge> bridge) {
+    parts_->bridge_ = std::move(bridge);
+    if (!parts_->bridge_) {
+        parts_->focus_.observeMoves(nullptr);
+        return;
+    }
+    AccessibilityBridge* const attached = parts_->bridge_.get();
+    parts_->focus_.observeMoves([attached](Window* previous, Window* current) {
+        attached->focusChanged(previous, current);
+    });
+    if (attached->descriptor() >= 0) {
+        parts_->backend_->watchDescriptor(attached->descriptor());
+    }
+}
+
+AccessibilityBridge* Application::accessibility() const {
+    return parts_->bridge_.get();
+}
+
+bool Application::giveFocus(Window& window) {
+    return parts_->focus_.give(window);
 }
 
 void PostAppEvent(EventCode nEvent, const MessageParam& mp1, const MessageParam& mp2,

@@ -85,9 +85,21 @@ void FocusChain::move(bool backwards) {
 
 void FocusChain::set(Window* window, bool shown) {
     Window* const shownBefore = this->shown() ? holder_ : nullptr;
+    Window* const previous = holder_;
     holder_ = window;
     shown_ = shown;
     damageChange(shownBefore);
+    if (previous != holder_ && moved_) {
+        moved_(previous, holder_);
+    }
+}
+
+bool FocusChain::give(Window& window) {
+    if (!window.acceptsFocus() || !window.isShowing()) {
+        return false;
+    }
+    set(&window, true);
+    return true;
 }
 
 void FocusChain::windowFocusChanged(bool focused) {
@@ -111,7 +123,11 @@ void FocusChain::damageChange(Window* shownBefore) {
 
 void FocusChain::dropWithin(const Window& window) {
     if (isAncestorOrSelf(window, holder_)) {
+        Window* const previous = holder_;
         holder_ = nullptr;
+        if (moved_) {
+            moved_(previous, nullptr);
+        }
     }
 }
 

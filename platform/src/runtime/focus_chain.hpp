@@ -21,6 +21,8 @@ class Window;
 class FocusChain {
   public:
     using DamageSink = std::function<void(const Region&)>;
+    // Told whenever the focus moves to another control (or to none): from, to.
+    using MoveObserver = std::function<void(Window* previous, Window* current)>;
 
     FocusChain(Window& root, DamageSink damage);
 
@@ -34,6 +36,11 @@ class FocusChain {
     // A key: Tab moves the focus (unless a drag is on), any other key becomes an event for the
     // focus holder, or for the root when none holds it.
     std::optional<PostedEvent> routeKey(const InputEvent& input, bool dragging);
+
+    // Gives the focus to `window` as the keyboard would (the mark shows), when it accepts it
+    // and shows; answers whether it holds the focus now.
+    bool give(Window& window);
+    void observeMoves(MoveObserver observer) { moved_ = std::move(observer); }
 
     // The application window lost or regained the desktop's keyboard focus.
     void windowFocusChanged(bool focused);
@@ -54,6 +61,7 @@ class FocusChain {
     Window* holder_ = nullptr;
     bool shown_ = false;
     bool windowFocused_ = true;
+    MoveObserver moved_;
 };
 
 }  // namespace tev

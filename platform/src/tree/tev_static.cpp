@@ -63,6 +63,17 @@ TevStatic::TevStatic() : presSpace_(*this) {
 
 TevStatic::~TevStatic() = default;
 
+AccessibleRole TevStatic::accessibleRole() const {
+    return Type == static_type::Bitmap ? AccessibleRole::Image : AccessibleRole::Panel;
+}
+
+void TevStatic::noteValueChanged() {
+    if (WindowHost* const host = WindowAccess::host(*this);
+        host != nullptr && host->accessibility()) {
+        host->accessibility()->valueChanged(*this);
+    }
+}
+
 void TevStatic::initFrom(CreationArgs args) {
     initParent_ = args.oParent;
     initOwner_ = args.oOwner;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tev/accessibility.hpp"
 #include "tev/event_codes.hpp"
 #include "tev/runtime_error.hpp"
 #include "tree/window_host.hpp"
@@ -222,6 +223,9 @@ void Window::attachTo(Window* parent, const std::string& operation) {
         if (!parent_->host_.expired()) {
             joinHost(parent_->host_);
         }
+        if (WindowHost* const host = this->host(); host != nullptr && host->accessibility()) {
+            host->accessibility()->childrenChanged(*parent_, *this, true);
+        }
         if (isShowing()) {
             damage(visibleRegion());
         }
@@ -234,6 +238,9 @@ void Window::detach() {
     }
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    if (WindowHost* const host = this->host(); host != nullptr && host->accessibility()) {
+        host->accessibility()->childrenChanged(*parent_, *this, false);
+    }
     parent_ = nullptr;
 }
 

@@ -3,6 +3,10 @@
 #include "tev/region.hpp"
 
 namespace tev {
+class AccessibilityBridge;
+}
+
+namespace tev {
 
 class Surface;
 class Window;
@@ -29,6 +33,8 @@ class WindowHost {
     // A window is going away: drops every reference to it (queued events, capture, press).
     // Its focus went with dropFocusWithin, while its descendants could still be found.
     virtual void forget(const Window& window) = 0;
+    // The screen readers' bridge, while one is attached; nullptr otherwise.
+    virtual AccessibilityBridge* accessibility() const = 0;
 };
 
 }  // namespace tev

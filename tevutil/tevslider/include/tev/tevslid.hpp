@@ -185,6 +185,15 @@ class TevSlider : public TevStatic {
     // as a key does, clamped to the track however far it turns; ignored during a drag.
     Window& Wheel(PositionPair aPos, PositionPair aNotches) override;
 
+    // For screen readers: a slider, whose value is the tick index from 1 to Ticks (once
+    // created). A value set by a screen reader is clamped to the track and moves the knob as
+    // a key does: SetThumb and a posted track event, no BeginTrack or EndTrack. The knob is
+    // part of the slider.
+    AccessibleRole accessibleRole() const override { return AccessibleRole::Slider; }
+    std::optional<AccessibleRange> accessibleValue() const override;
+    bool setAccessibleValue(int value) override;
+    bool exposesChildren() const override { return false; }
+
     // The overridable methods of the three slots; by default they do nothing.
     virtual TevSlider& OnBeginTrack(const MessageParam& mp1, const MessageParam& mp2);
     virtual TevSlider& OnEndTrack(const MessageParam& mp1, const MessageParam& mp2);
