@@ -27,6 +27,8 @@ AtspiBridge::AtspiBridge(Application& application, std::string programName, BusP
 }
 
 AtspiBridge::~AtspiBridge() {
+    // Closed while the bridge still answers what arrives as the last events leave.
+    bus_.reset();
     if (servedBridge == this) {
         servedBridge = nullptr;
     }
@@ -88,6 +90,8 @@ void AtspiBridge::drop(const std::string& reason) {
                  "%s: accessibility bus dropped (%s); screen readers no longer see the "
                  "window\n",
                  programName_.c_str(), reason.c_str());
+    // Nothing more is sent on a bus that failed: closed at once.
+    sd_bus_close(bus_.get());
     bus_.reset();
 }
 
