@@ -1,7 +1,11 @@
 #include "atspi_bridge.hpp"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <limits>
 
 #include "atspi_served_bridge.hpp"
 
@@ -72,7 +76,35 @@ void AtspiBridge::start(const BusDeadline& deadline) {
     desktopPath_ = desktopPath;
 }
 
+bool AtspiBridge::hasWork() const {
+    sd_bus* bus = bus_.get();
+    std::uint64_t queued = 0;
+    if ((sd_bus_get_n_queued_read(bus, &queued) >= 0 && queued > 0) ||
+        (sd_bus_get_n_queued_write(bus, &queued) >= 0 && queued > 0)) {
+        return true;
+    }
+    // A reply that is late: sd-bus reports its time-out when it processes.
+    std::uint64_t due = 0;
+    if (sd_bus_get_timeout(bus, &due) > 0 && due != std::numeric_limits<std::uint64_t>::max()) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const auto nowMicroseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000000U +
+                                     static_cast<std::uint64_t>(now.tv_nsec) / 1000U;
+        if (due <= nowMicroseconds) {
+            return true;
+        }
+    }
+    // Otherwise only what the socket holds; a failed socket is reported by sd-bus itself.
+    pollfd socket{sd_bus_get_fd(bus), POLLIN, 0};
+    return ::poll(&socket, 1, 0) != 0;
+}
+
 void AtspiBridge::dispatch() {
+    // Most turns of the event loop bring nothing for the bus (a drag turns it once a pointer
+    // motion); a look at the socket costs less than sd-bus's full processing.
+    if (!bus_ || !hasWork()) {
+        return;
+    }
     while (bus_) {
         const int r = sd_bus_process(bus_.get(), nullptr);
         if (r < 0) {

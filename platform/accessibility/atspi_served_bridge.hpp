@@ -90,6 +90,9 @@ class AtspiBridge final : public AccessibilityBridge {
 
   private:
     bool hears(Event event) const { return bus_ && listening_[static_cast<std::size_t>(event)]; }
+    // Whether the bus has anything to process: a message read or queued, a time-out due, or
+    // data on the socket.
+    bool hasWork() const;
     // Sends one event signal: detail, two numbers, a value and no further properties.
     template <typename AppendValue>
     void emit(const std::string& path, const char* interface, const char* member,
