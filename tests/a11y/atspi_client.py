@@ -305,9 +305,6 @@ class ScreenReaderTest(unittest.TestCase):
                 screen = component.getExtents(pyatspi.DESKTOP_COORDS)
                 self.assertEqual((screen.x - frame_box.x, screen.y - frame_box.y), (100, top))
 
-    @unittest.skipIf(on_wayland(),
-                     "XTest input needs the window's place on the screen, which a Wayland "
-                     "client does not know")
     def test_keys_and_a_drag_give_focus_and_value_events(self):
         _, frame = self.start()
         sliders = self.sliders(frame)
@@ -332,15 +329,27 @@ class ScreenReaderTest(unittest.TestCase):
         # A drag of the green knob (tick 5, at x = 100 + 10 + 4 * 80 / 9) to the right end:
         # every tick on the way is a value event, the last one 10.
         self.events.clear()
+        if on_wayland():
+            # A Wayland client does not know where it is on the screen. Here weston's kiosk
+            # shell centres it in weston's 1000 x 700 output, a window at the X screen's
+            # top-left (run-atspi-test starts it so).
+            box.x, box.y = box.x + (1000 - 640) // 2, box.y + (700 - 400) // 2
+        # A compositor between the X server and the window (weston on Wayland) follows the
+        # pointer in its own time: each step is given a moment before the next.
         knob_x, knob_y = box.x + 100 + 46, box.y + 210 + 20
-        xdotool("mousemove", knob_x, knob_y)
+        for step in range(10, -1, -1):
+            xdotool("mousemove", knob_x - step * 4, knob_y - step * 4)
+        pump(0.2)
         xdotool("mousedown", 1)
+        pump(0.1)
         for step in range(1, 9):
             xdotool("mousemove", knob_x + step * 8, knob_y)
+            pump(0.02)
         xdotool("mousemove", box.x + 195, knob_y)
+        pump(0.1)
         xdotool("mouseup", 1)
         wait_for(lambda: ("object:property-change:accessible-value", "Green", 10.0)
-                 in self.events, "the value events of the drag")
+                 in self.events, f"the value events of the drag (heard: {self.events})")
         values = [value for kind, name, value in self.events
                   if kind.startswith("object:property-change") and name == "Green"]
         self.assertEqual(values, sorted(values), "the drag's values rise")
@@ -407,9 +416,6 @@ class ScreenReaderTest(unittest.TestCase):
             with self.subTest(slider=slider[4]):
                 self.assertEqual((slider[1], slider[2], slider[3]), (frame[0], index, 0))
 
-    @unittest.skipIf(on_wayland(),
-                     "XTest input needs the window's place on the screen, which a Wayland "
-                     "client does not know")
     def test_controls_made_and_destroyed_while_running_change_the_children(self):
         _, frame = self.start(program=COME_AND_GO)
         title = frame.name
@@ -437,7 +443,7 @@ class ScreenReaderTest(unittest.TestCase):
         # The program still answers for the control that stayed.
         self.assertEqual(frame.getChildAtIndex(0).queryValue().currentValue, 1.0)
 
-    @unittest.skipIf(os.environ.get("TEV_TEST_PLATFORM", "x11") != "x11",
+    @unittest.skipIf(on_wayland(),
                      "the keyboard focus is moved between windows through the X server")
     def test_the_window_is_deactivated_and_activated_with_the_keyboard_focus(self):
         _, frame = self.start()
@@ -538,6 +544,14 @@ class NoScreenReaderTest(unittest.TestCase):
                 for case, address in (("the session bus hangs", hanging.address),
                                       ("the accessibility bus hangs", fake.session_address)):
                     with self.subTest(case=case):
+                        platform = os.environ.get("TEV_TEST_PLATFORM", "x11")
+                        if platform != "x11" and case == "the session bus hangs":
+                            # Before the screen readers' module runs, SDL (for the screen
+                            # saver and input methods) and, on Wayland, the title bars' library
+                            # (libdecor's cairo plugin, for the desktop's settings) connect to
+                            # the session bus through libdbus, which waits without a limit.
+                            self.skipTest(f"the {platform} backend's libraries wait on a "
+                                          "session bus that hangs")
                         env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address)
                         started = time.monotonic()
                         mixer = Mixer(env=env)
@@ -555,8 +569,10 @@ class NoScreenReaderTest(unittest.TestCase):
                                              f"no word on stderr within {HANG_BOUND} s")
                             self.assertIn("accessibility bus", said[0])
                             self.assertIn("did not answer", said[0])
-                            xdotool_output("search", "--sync", "--onlyvisible", "--name",
-                                           "^slidrgb$")
+                            if not on_wayland():
+                                xdotool_output("search", "--sync", "--onlyvisible", "--name",
+                                               "^slidrgb$")
+                            pump(0.3)
                             self.assertIsNone(mixer.process.poll(), "the mixer goes on")
                         finally:
                             self.assertIn(mixer.close(), (0, 143))
