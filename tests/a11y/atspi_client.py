@@ -445,7 +445,8 @@ class ScreenReaderTest(unittest.TestCase):
 
     @unittest.skipIf(on_wayland(),
                      "the keyboard focus is moved between windows through the X server")
-    def test_the_window_is_deactivated_and_activated_with_the_keyboard_focus(self):
+    def test_window_deactivated_and_activated_with_the_keyboard_focus(self):
+        # Named to run last: it leaves the X keyboard focus moved from where the others begin.
         _, frame = self.start()
         self.listen("window:activate", "window:deactivate", "object:state-changed:active")
         pump(0.3)
