@@ -11,7 +11,32 @@ std::string describe(int error) {
     return std::strerror(error < 0 ? -error : error);
 }
 
+// How long queued messages may take to leave when a connection closes.
+constexpr std::chrono::milliseconds kCloseBudget{100};
+
 }  // namespace
+
+void closeBus(sd_bus* bus) {
+    if (bus == nullptr) {
+        return;
+    }
+    // sd-bus's own flush waits without a limit: for the greeting of a bus that never answers,
+    // or for a peer that reads nothing. This one gives up at the deadline.
+    if (sd_bus_is_ready(bus) > 0) {
+        const BusDeadline deadline{kCloseBudget};
+        std::uint64_t queued = 0;
+        while (sd_bus_get_n_queued_write(bus, &queued) >= 0 && queued > 0 && !deadline.passed()) {
+            const int processed = sd_bus_process(bus, nullptr);
+            if (processed < 0) {
+                break;
+            }
+            if (processed == 0 && sd_bus_wait(bus, deadline.remainingMicroseconds()) < 0) {
+                break;
+            }
+        }
+    }
+    sd_bus_close_unref(bus);
+}
 
 std::uint64_t BusDeadline::remainingMicroseconds() const {
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(

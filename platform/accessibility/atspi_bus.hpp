@@ -8,9 +8,14 @@
 
 namespace tev {
 
+// Closes and releases a connection. Messages still queued on a running connection get a short
+// while to leave; a bus that takes none of them, or a connection that never became ready (a bus
+// that hangs in the middle of the greeting), does not hold the program up.
+void closeBus(sd_bus* bus);
+
 // A D-Bus connection of sd-bus, closed and released when it goes.
 struct BusCloser {
-    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+    void operator()(sd_bus* bus) const { closeBus(bus); }
 };
 using BusPointer = std::unique_ptr<sd_bus, BusCloser>;
 

@@ -6,20 +6,27 @@ Run by run-atspi-test inside `dbus-run-session`, with DISPLAY set to a private X
 starts its own mixer. Exit status 77 when something the tests need is missing."""
 
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import warnings
 import zlib
 
 MIXER = None
+# The window whose controls come and go (controls_come_and_go.cpp).
+COME_AND_GO = None
 TIMEOUT = 10.0
+# Long enough for any start-up on a loaded machine, far shorter than a bus call that hangs
+# (sd-bus gives up after 25 s, some clients never).
+HANG_BOUND = 5.0
 
 try:
     import pyatspi
-    from gi.repository import GLib
+    from gi.repository import Gio, GLib
 except ImportError as missing:  # pragma: no cover - reported as a skip
     print(f"skipped: the accessibility client cannot be imported ({missing})")
     sys.exit(77)
@@ -77,13 +84,128 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *map(str, arguments)], check=True)
 
 
-class Mixer:
-    """The mixer on the X server, until the case ends."""
+def on_wayland():
+    return os.environ.get("TEV_TEST_PLATFORM") == "wayland"
 
-    def __init__(self, *arguments, env=None):
+
+def accessibility_bus():
+    """A connection of the test's own to the accessibility bus."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    (address,) = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                   None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE,
+                                   int(TIMEOUT * 1000), None).unpack()
+    flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+             Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    return Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+
+def bus_name_of_process(bus, pid):
+    """The unique name on `bus` of the connection of process `pid`."""
+    (names,) = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus", "ListNames", None, None,
+                             Gio.DBusCallFlags.NONE, int(TIMEOUT * 1000), None).unpack()
+    for name in names:
+        if not name.startswith(":"):
+            continue
+        try:
+            (owner,) = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                     GLib.Variant("(s)", (name,)), None, Gio.DBusCallFlags.NONE,
+                                     int(TIMEOUT * 1000), None).unpack()
+        except GLib.Error:
+            continue
+        if owner == pid:
+            return name
+    return None
+
+
+def cache_items(bus, name):
+    """The items of a program's Cache.GetItems, as (path, parent path, index, children, name,
+    role) tuples in the order sent."""
+    reply = bus.call_sync(name, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", "GetItems", None,
+                          GLib.VariantType("(a((so)(so)(so)iiassusau))"),
+                          Gio.DBusCallFlags.NONE, int(TIMEOUT * 1000), None)
+    (items,) = reply.unpack()
+    return [(item[0][1], item[2][1], item[3], item[4], item[6], item[7]) for item in items]
+
+
+def xdotool_output(*arguments):
+    return subprocess.run(["xdotool", *map(str, arguments)], check=True, capture_output=True,
+                          text=True, timeout=TIMEOUT).stdout.split()
+
+
+class HangingSocket:
+    """A Unix socket that takes every connection and never says a word, as a bus that hangs."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "hangs")
+        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.server.bind(self.path)
+        self.server.listen(8)
+        self.held = []
+        self.thread = threading.Thread(target=self.hold, daemon=True)
+        self.thread.start()
+
+    @property
+    def address(self):
+        return f"unix:path={self.path}"
+
+    def hold(self):
+        while True:
+            try:
+                connection, _ = self.server.accept()
+            except OSError:
+                return
+            self.held.append(connection)
+
+    def close(self):
+        self.server.close()
+        for connection in self.held:
+            connection.close()
+
+
+class FakeAccessibilityBus:
+    """A session bus of its own whose org.a11y.Bus answers `address` as the accessibility bus,
+    served from the test's main loop (pump)."""
+
+    INTERFACE = Gio.DBusNodeInfo.new_for_xml(
+        "<node><interface name='org.a11y.Bus'><method name='GetAddress'>"
+        "<arg type='s' direction='out'/></method></interface></node>").interfaces[0]
+
+    def __init__(self, address):
+        launched = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                                   "--print-pid=1"], capture_output=True, text=True, check=True,
+                                  timeout=TIMEOUT)
+        self.session_address, pid = launched.stdout.split()
+        self.pid = int(pid)
+        flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+                 Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+        self.connection = Gio.DBusConnection.new_for_address_sync(self.session_address, flags,
+                                                                  None, None)
+
+        def answer(connection, sender, path, interface, method, parameters, invocation):
+            invocation.return_value(GLib.Variant("(s)", (address,)))
+
+        self.registration = self.connection.register_object("/org/a11y/bus", self.INTERFACE,
+                                                            answer, None, None)
+        self.connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "RequestName",
+                                  GLib.Variant("(su)", ("org.a11y.Bus", 4)), None,
+                                  Gio.DBusCallFlags.NONE, int(TIMEOUT * 1000), None)
+
+    def close(self):
+        self.connection.unregister_object(self.registration)
+        self.connection.close_sync(None)
+        os.kill(self.pid, 15)
+
+
+class Mixer:
+    """The mixer (or another program) on the X server, until the case ends."""
+
+    def __init__(self, *arguments, env=None, program=None):
         platform = os.environ.get("TEV_TEST_PLATFORM", "x11")
-        self.process = subprocess.Popen([MIXER, "--platform", platform, *arguments], env=env,
-                                        stderr=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen([program or MIXER, "--platform", platform, *arguments],
+                                        env=env, stderr=subprocess.PIPE, text=True)
 
     def close(self):
         if self.process.poll() is None:
@@ -118,6 +240,8 @@ class ScreenReaderTest(unittest.TestCase):
         value = None
         if event.type.startswith("object:property-change:accessible-value"):
             value = event.source.queryValue().currentValue
+        elif event.type.startswith("object:children-changed:add"):
+            value = event.any_data.name
         self.events.append((event.type, event.source.name, value))
 
     def listen(self, *event_types):
@@ -125,10 +249,11 @@ class ScreenReaderTest(unittest.TestCase):
             pyatspi.Registry.registerEventListener(self.heard, event_type)
             self.listening.append(event_type)
 
-    def start(self, *arguments):
-        self.mixer = Mixer(*arguments)
+    def start(self, *arguments, program=None):
+        self.mixer = Mixer(*arguments, program=program)
+        name = os.path.basename(program or MIXER)
         try:
-            application = wait_for(lambda: find_application("slidrgb"), "the mixer on the desktop")
+            application = wait_for(lambda: find_application(name), "the mixer on the desktop")
         except AssertionError:
             self.mixer.close()
             raise AssertionError(f"the mixer is not on the desktop; it said: {self.mixer.stderr}")
@@ -180,9 +305,6 @@ class ScreenReaderTest(unittest.TestCase):
                 screen = component.getExtents(pyatspi.DESKTOP_COORDS)
                 self.assertEqual((screen.x - frame_box.x, screen.y - frame_box.y), (100, top))
 
-    @unittest.skipIf(os.environ.get("TEV_TEST_PLATFORM") == "wayland",
-                     "XTest input needs the window's place on the screen, which a Wayland "
-                     "client does not know")
     def test_keys_and_a_drag_give_focus_and_value_events(self):
         _, frame = self.start()
         sliders = self.sliders(frame)
@@ -207,15 +329,27 @@ class ScreenReaderTest(unittest.TestCase):
         # A drag of the green knob (tick 5, at x = 100 + 10 + 4 * 80 / 9) to the right end:
         # every tick on the way is a value event, the last one 10.
         self.events.clear()
+        if on_wayland():
+            # A Wayland client does not know where it is on the screen. Here weston's kiosk
+            # shell centres it in weston's 1000 x 700 output, a window at the X screen's
+            # top-left (run-atspi-test starts it so).
+            box.x, box.y = box.x + (1000 - 640) // 2, box.y + (700 - 400) // 2
+        # A compositor between the X server and the window (weston on Wayland) follows the
+        # pointer in its own time: each step is given a moment before the next.
         knob_x, knob_y = box.x + 100 + 46, box.y + 210 + 20
-        xdotool("mousemove", knob_x, knob_y)
+        for step in range(10, -1, -1):
+            xdotool("mousemove", knob_x - step * 4, knob_y - step * 4)
+        pump(0.2)
         xdotool("mousedown", 1)
+        pump(0.1)
         for step in range(1, 9):
             xdotool("mousemove", knob_x + step * 8, knob_y)
+            pump(0.02)
         xdotool("mousemove", box.x + 195, knob_y)
+        pump(0.1)
         xdotool("mouseup", 1)
         wait_for(lambda: ("object:property-change:accessible-value", "Green", 10.0)
-                 in self.events, "the value events of the drag")
+                 in self.events, f"the value events of the drag (heard: {self.events})")
         values = [value for kind, name, value in self.events
                   if kind.startswith("object:property-change") and name == "Green"]
         self.assertEqual(values, sorted(values), "the drag's values rise")
@@ -259,6 +393,90 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertTrue(blue.queryComponent().grabFocus())
         wait_for(lambda: ("focus:", "Blue", None) in self.events, "the focus event")
         self.assertTrue(blue.getState().contains(pyatspi.STATE_FOCUSED))
+
+    def test_the_cache_lists_the_tree(self):
+        self.start()
+        bus = accessibility_bus()
+        try:
+            name = wait_for(lambda: bus_name_of_process(bus, self.mixer.process.pid),
+                            "the mixer's connection to the accessibility bus")
+            items = cache_items(bus, name)
+        finally:
+            bus.close_sync(None)
+        root = "/org/a11y/atspi/accessible/root"
+        self.assertEqual([(item[4], item[5]) for item in items],
+                         [("slidrgb", pyatspi.ROLE_APPLICATION), ("slidrgb", pyatspi.ROLE_FRAME),
+                          ("Red", pyatspi.ROLE_SLIDER), ("Green", pyatspi.ROLE_SLIDER),
+                          ("Blue", pyatspi.ROLE_SLIDER)],
+                         "the application, its window and the three sliders, knobs left out")
+        application, frame, *sliders = items
+        self.assertEqual(application[0], root)
+        self.assertEqual((frame[1], frame[2], frame[3]), (root, 0, 3))
+        for index, slider in enumerate(sliders):
+            with self.subTest(slider=slider[4]):
+                self.assertEqual((slider[1], slider[2], slider[3]), (frame[0], index, 0))
+
+    def test_controls_made_and_destroyed_while_running_change_the_children(self):
+        _, frame = self.start(program=COME_AND_GO)
+        title = frame.name
+        self.assertEqual([child.name for child in frame], ["First"])
+        self.listen("object:children-changed")
+        pump(0.3)
+        box = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        # Keys go to the window under the pointer (no window manager here); no control has
+        # the focus, so they reach the window, which adds and destroys the extra slider.
+        xdotool("mousemove", box.x + 20, box.y + 20)
+        xdotool("key", "a")
+        wait_for(lambda: ("object:children-changed:add", title, "Extra") in self.events,
+                 "the children-changed event of the slider made")
+        self.assertEqual([child.name for child in frame], ["First", "Extra"])
+        extra = frame.getChildAtIndex(1)
+        self.assertEqual((extra.getRole(), extra.getIndexInParent()), (pyatspi.ROLE_SLIDER, 1))
+        self.assertEqual(extra.queryValue().currentValue, 1.0)
+        xdotool("key", "d")
+        wait_for(lambda: any(kind == "object:children-changed:remove" and source == title
+                             for kind, source, _ in self.events),
+                 "the children-changed event of the slider destroyed")
+        self.assertEqual([child.name for child in frame], ["First"])
+        added = [event for event in self.events if event[0].endswith(":add")]
+        self.assertEqual(len(added), 1, f"the knobs are not children of their own: {added}")
+        # The program still answers for the control that stayed.
+        self.assertEqual(frame.getChildAtIndex(0).queryValue().currentValue, 1.0)
+
+    @unittest.skipIf(on_wayland(),
+                     "the keyboard focus is moved between windows through the X server")
+    def test_window_deactivated_and_activated_with_the_keyboard_focus(self):
+        # Named to run last: it leaves the X keyboard focus moved from where the others begin.
+        _, frame = self.start()
+        self.listen("window:activate", "window:deactivate", "object:state-changed:active")
+        pump(0.3)
+        # A second window to take the focus: the other test program, with no session bus, so
+        # that it stays off the desktop the client sees.
+        alone = dict(os.environ)
+        alone.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        other = Mixer(env=alone, program=COME_AND_GO)
+        try:
+            other_title = os.path.basename(COME_AND_GO)
+            (mixer_window,) = xdotool_output("search", "--sync", "--onlyvisible", "--name",
+                                             "^slidrgb$")
+            (other_window,) = xdotool_output("search", "--sync", "--onlyvisible", "--name",
+                                             f"^{other_title}$")
+            xdotool("windowfocus", "--sync", mixer_window)
+            pump(0.3)
+            self.events.clear()
+            xdotool("windowfocus", "--sync", other_window)
+            wait_for(lambda: ("window:deactivate", "slidrgb", None) in self.events,
+                     "the deactivate event")
+            self.assertIn(("object:state-changed:active", "slidrgb", None), self.events)
+            self.assertFalse(frame.getState().contains(pyatspi.STATE_ACTIVE))
+            self.events.clear()
+            xdotool("windowfocus", "--sync", mixer_window)
+            wait_for(lambda: ("window:activate", "slidrgb", None) in self.events,
+                     "the activate event")
+            self.assertTrue(frame.getState().contains(pyatspi.STATE_ACTIVE))
+            self.assertEqual([kind for kind, _, _ in self.events].count("window:activate"), 1)
+        finally:
+            self.assertIn(other.close(), (0, 143))
 
 
 class NoScreenReaderTest(unittest.TestCase):
@@ -316,9 +534,60 @@ class NoScreenReaderTest(unittest.TestCase):
         finally:
             os.kill(int(pid), 15)
 
+    def test_a_bus_that_hangs_is_dropped_with_one_line(self):
+        # A session bus that takes the connection and never answers, and a session bus whose
+        # accessibility bus does so: either way the window shows at once and stderr says why
+        # screen readers miss it, in one line.
+        with tempfile.TemporaryDirectory() as folder:
+            hanging = HangingSocket(folder)
+            fake = FakeAccessibilityBus(hanging.address)
+            try:
+                for case, address in (("the session bus hangs", hanging.address),
+                                      ("the accessibility bus hangs", fake.session_address)):
+                    with self.subTest(case=case):
+                        platform = os.environ.get("TEV_TEST_PLATFORM", "x11")
+                        if platform != "x11" and case == "the session bus hangs":
+                            # Before the screen readers' module runs, SDL (for the screen
+                            # saver and input methods) and, on Wayland, the title bars' library
+                            # (libdecor's cairo plugin, for the desktop's settings) connect to
+                            # the session bus through libdbus, which waits without a limit.
+                            self.skipTest(f"the {platform} backend's libraries wait on a "
+                                          "session bus that hangs")
+                        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address)
+                        started = time.monotonic()
+                        mixer = Mixer(env=env)
+                        said = []
+                        reader = threading.Thread(
+                            target=lambda: said.append(mixer.process.stderr.readline()),
+                            daemon=True)
+                        reader.start()
+                        # The fake bus answers from this loop.
+                        while reader.is_alive() and time.monotonic() - started < HANG_BOUND:
+                            pump(0.01)
+                        waited = time.monotonic() - started
+                        try:
+                            self.assertFalse(reader.is_alive(),
+                                             f"no word on stderr within {HANG_BOUND} s")
+                            self.assertIn("accessibility bus", said[0])
+                            self.assertIn("did not answer", said[0])
+                            if not on_wayland():
+                                xdotool_output("search", "--sync", "--onlyvisible", "--name",
+                                               "^slidrgb$")
+                            pump(0.3)
+                            self.assertIsNone(mixer.process.poll(), "the mixer goes on")
+                        finally:
+                            self.assertIn(mixer.close(), (0, 143))
+                        self.assertEqual(mixer.stderr, "", "one line only")
+                        print(f"{case}: the mixer spoke after {waited * 1000:.0f} ms",
+                              file=sys.stderr)
+            finally:
+                fake.close()
+                hanging.close()
+
 
 if __name__ == "__main__":
     # pyatspi's own use of the deprecated calls of the library under it is not ours.
     warnings.filterwarnings("ignore", category=DeprecationWarning)
     MIXER = sys.argv.pop(1)
+    COME_AND_GO = sys.argv.pop(1)
     unittest.main(verbosity=2)
