@@ -8,8 +8,8 @@
 // Lines on its standard input move the pointer and press its left button, for benchmarks:
 //   move X Y WIDTH HEIGHT   to (X, Y) of a WIDTH x HEIGHT output
 //   down, up                the left button
-// each sent at once with the frame that ends it; the end of the input leaves the pointer
-// where it is.
+// each sent with the frame that ends it, and handled by the compositor before the next; the
+// end of the input leaves the pointer where it is.
 #include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/signalfd.h>
@@ -131,7 +131,9 @@ int main() {
                                  pending.substr(0, end).c_str());
                 }
                 pending.erase(0, end + 1);
-                wl_display_flush(display);
+                // Each command handled by the compositor before the next, as a person's
+                // pointer gives them: a client sees them one by one, not in one burst.
+                wl_display_roundtrip(display);
             }
         }
     }
