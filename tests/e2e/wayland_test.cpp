@@ -647,8 +647,13 @@ TEST(WaylandWindow, MovedToAnOutputOfScaleTwoIsDrawnAnewAtScaleTwo) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
+    // Weston draws no title bars: libdecor's plugin draws it (whose allocations the leak check
+    // cannot name, see DesktopShellTest).
     std::vector<std::string> environment = weston.clientEnvironment();
-    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment.push_back(
+        "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
+        "detect_leaks=0");
     ChildProcess mixer({kMixer, "--platform", "wayland"}, programEnvironment(environment));
     std::optional<ScreenRect> frame;
     while (!frame && mixer.running() && std::chrono::steady_clock::now() < deadline + seconds(20)) {
