@@ -598,6 +598,122 @@ TEST(WaylandWindow, OnAnOutputOfScaleTwoShowsEachPixelTwiceAsLarge) {
     mixer.signal(SIGTERM);
 }
 
+// Weston's output window on the test's X server for its output `name` (weston's log gives its
+// window id), where the log has it.
+std::optional<XWindowId> westonOutputWindow(const std::string& log, const std::string& size) {
+    std::ifstream lines(log);
+    const std::string marker = "x11 output " + size + ", window id ";
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto at = line.find(marker); at != std::string::npos) {
+            return static_cast<XWindowId>(std::stoul(line.substr(at + marker.size())));
+        }
+    }
+    return std::nullopt;
+}
+
+// Two outputs side by side, of scales 1 and 2: the window opens on the first at scale 1, and
+// moved onto the second (weston's Super-drag) it is drawn anew at scale 2, exactly as the
+// offscreen frame at scale 2.
+TEST(WaylandWindow, MovedToAnOutputOfScaleTwoIsDrawnAnewAtScaleTwo) {
+    SKIP_WITHOUT_WESTON();
+    const std::vector<std::unique_ptr<Surface>> atOne = offscreenFrames({"screenshot"});
+    const std::vector<std::unique_ptr<Surface>> atTwo = offscreenFrames({"screenshot"}, 2);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    Desktop desktop(ScreenSize{3000, 1400});
+    desktop.x().movePointer(10, 1390);
+    const std::string config = testFileName(".weston.ini");
+    std::ofstream(config) << "[output]\nname=screen0\nscale=1\n"
+                          << "[output]\nname=screen1\nscale=2\n";
+    const std::string log = testFileName(".weston.log");
+    // Outputs of 1000 x 700 logical pixels side by side: the first 1000 x 700 pixels, the
+    // second 2000 x 1400 (scale 2).
+    WestonCompositor weston({"--config=" + config, "--backend=x11-backend.so", "--use-pixman",
+                             "--width=1000", "--height=700", "--output-count=2"},
+                            {"DISPLAY=" + desktop.display()}, log);
+    // Without a window manager both output windows lie at the screen's corner: the second
+    // goes to the first one's right, where weston places that output.
+    std::optional<XWindowId> second;
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    while (!(second = westonOutputWindow(log, "2000x1400")) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(second) << "weston made no second output (see " << log << ")";
+    desktop.x().moveWindow(*second, 1000, 0);
+    // The pointer rests on the first output, where the window then opens.
+    for (int step = 1; step <= 10; ++step) {
+        desktop.x().movePointer(10 + (500 - 10) * step / 10, 1390 - (1390 - 690) * step / 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // Weston draws no title bars: libdecor's plugin draws it (whose allocations the leak check
+    // cannot name, see DesktopShellTest).
+    std::vector<std::string> environment = weston.clientEnvironment();
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment.push_back(
+        "ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
+        "detect_leaks=0");
+    ChildProcess mixer({kMixer, "--platform", "wayland"}, programEnvironment(environment));
+    std::optional<ScreenRect> frame;
+    while (!frame && mixer.running() && std::chrono::steady_clock::now() < deadline + seconds(20)) {
+        frame = find(desktop.x().capture({0, 0, 1000, 700}), *atOne[0]);
+        if (!frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ASSERT_TRUE(frame) << "the frame at scale 1 is not on the first output; stderr: "
+                       << mixer.errors();
+
+    // Super and the left button held on the window drag it (weston's move). Weston keeps the
+    // pointer on the output whose X window took the press, so the move takes two drags: to
+    // the first output's right edge, then, grabbed on the second output, further right.
+    int pointerX = 500;
+    int pointerY = 690;
+    auto glide = [&](int x, int y, int steps) {
+        for (int step = 1; step <= steps; ++step) {
+            desktop.x().movePointer(pointerX + (x - pointerX) * step / steps,
+                                    pointerY + (y - pointerY) * step / steps);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pointerX = x;
+        pointerY = y;
+    };
+    auto superDrag = [&](int fromX, int fromY, int toX) {
+        glide(fromX, fromY, 10);
+        desktop.x().holdKey("Super_L", true);
+        desktop.x().pressLeftButton();
+        glide(toX, fromY, 30);
+        desktop.x().releaseLeftButton();
+        desktop.x().holdKey("Super_L", false);
+    };
+    // In logical pixels the first output is 0 to 1000, the second 1000 to 2000 (at scale 2,
+    // X pixel 1000 + 2 * (x - 1000)). The first drag leaves the window's left edge at 675.
+    const int grabY = frame->y + 200;
+    superDrag(frame->x + 320, grabY, 995);
+    // The second grabs it at 1100 and takes it 400 further: 1075 to 1715, wholly on the second.
+    superDrag(1000 + 2 * 100, 2 * grabY, 1000 + 2 * 500);
+    // The pointer back to the first output, so that weston draws no arrow over the frame.
+    glide(10, 690, 10);
+
+    std::optional<ScreenRect> moved;
+    Screenshot shot;
+    const auto movedDeadline = std::chrono::steady_clock::now() + seconds(20);
+    while (!moved && mixer.running() && std::chrono::steady_clock::now() < movedDeadline) {
+        shot = desktop.x().capture({1000, 0, 2000, 1400});
+        moved = find(shot, *atTwo[0]);
+        if (!moved) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    if (!moved) {
+        shot.writePng(testFileName(".second-output.png"));
+    }
+    EXPECT_TRUE(moved) << "the frame at scale 2 is not on the second output (see "
+                       << testFileName(".second-output.png") << "); stderr: " << mixer.errors();
+    mixer.signal(SIGTERM);
+}
+
 // A socket that takes the connection but never answers, and a compositor that goes away while
 // the window shows: each is one line and status 2, not a hang or a crash.
 TEST(WaylandWindow, ASilentSocketSaysSoInOneLine) {

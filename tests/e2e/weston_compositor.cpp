@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -36,8 +37,13 @@ WestonCompositor::WestonCompositor(const std::vector<std::string>& arguments,
         throw std::runtime_error("cannot make a runtime folder for weston");
     }
     runtimeFolder_ = folder;
-    std::vector<std::string> command{"weston", "--no-config", "--socket=" + socket_,
-                                     "--idle-time=0"};
+    std::vector<std::string> command{"weston", "--socket=" + socket_, "--idle-time=0"};
+    // No configuration file of the user's: only one the test names itself.
+    if (std::none_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+            return argument.starts_with("--config=");
+        })) {
+        command.push_back("--no-config");
+    }
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<std::string> westonEnvironment = environment;
     westonEnvironment.push_back("XDG_RUNTIME_DIR=" + runtimeFolder_);

@@ -18,7 +18,8 @@ class WestonCompositor {
     // Whether weston is installed (on PATH): tests that need it are skipped without it.
     static bool installed();
 
-    // `arguments` choose the backend ("--backend=headless-backend.so"); `environment`
+    // `arguments` choose the backend ("--backend=headless-backend.so"), and may name a
+    // configuration file ("--config=PATH"; else weston reads none); `environment`
     // (NAME=VALUE) is what that backend needs (DISPLAY for the X11 one). Raises
     // std::runtime_error when weston does not offer its socket within 20 s.
     WestonCompositor(const std::vector<std::string>& arguments,

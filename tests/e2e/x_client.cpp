@@ -142,6 +142,21 @@ void XClient::typeKey(const std::string& keysymName, bool shift, bool control) {
     sync();
 }
 
+void XClient::holdKey(const std::string& keysymName, bool down) {
+    const KeySym symbol = XStringToKeysym(keysymName.c_str());
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display_, symbol);
+    if (code == 0) {
+        throw std::runtime_error("the X server has no key for the symbol " + keysymName);
+    }
+    XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+    sync();
+}
+
+void XClient::moveWindow(XWindowId window, int x, int y) {
+    XMoveWindow(display_, window, x, y);
+    sync();
+}
+
 void XClient::giveSymbolAKeyOfItsOwn(const std::string& keysymName) {
     KeySym symbol = XStringToKeysym(keysymName.c_str());
     int first = 0;

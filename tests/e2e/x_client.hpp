@@ -63,6 +63,8 @@ class XClient {
     // A key pressed and released, by its key symbol's name ("Right", "Page_Down",
     // "ISO_Left_Tab", "q"), with Shift or Control held around it, as a keyboard sends it.
     void typeKey(const std::string& keysymName, bool shift, bool control);
+    // A key pressed (down) or released, held in between: a modifier around a pointer gesture.
+    void holdKey(const std::string& keysymName, bool down);
     // Puts the symbol alone on a key that had none, as a keyboard mapping with a key of its
     // own for it does; typeKey then types that key.
     void giveSymbolAKeyOfItsOwn(const std::string& keysymName);
@@ -70,6 +72,8 @@ class XClient {
     void clickButton(unsigned int button);
     // Gives a window the keyboard focus, as a window manager does when it is clicked.
     void focus(XWindowId window);
+    // Moves a window, as a window manager would, to (x, y) of the screen.
+    void moveWindow(XWindowId window, int x, int y);
 
     Screenshot capture(const ScreenRect& area);
 

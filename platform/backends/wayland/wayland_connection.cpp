@@ -95,6 +95,12 @@ void WaylandConnection::disconnect() {
     if (decorationManager_ != nullptr) {
         zxdg_decoration_manager_v1_destroy(decorationManager_);
     }
+    if (viewporter_ != nullptr) {
+        wp_viewporter_destroy(viewporter_);
+    }
+    if (fractionalScaleManager_ != nullptr) {
+        wp_fractional_scale_manager_v1_destroy(fractionalScaleManager_);
+    }
     for (const auto& [output, unused] : outputs_) {
         wl_output_destroy(output);
     }
@@ -166,6 +172,12 @@ void WaylandConnection::global(void* data, wl_registry* registry, std::uint32_t 
                self.decorationManager_ == nullptr) {
         self.decorationManager_ =
             static_cast<zxdg_decoration_manager_v1*>(bind(zxdg_decoration_manager_v1_interface, 1));
+    } else if (kind == wp_viewporter_interface.name && self.viewporter_ == nullptr) {
+        self.viewporter_ = static_cast<wp_viewporter*>(bind(wp_viewporter_interface, 1));
+    } else if (kind == wp_fractional_scale_manager_v1_interface.name &&
+               self.fractionalScaleManager_ == nullptr) {
+        self.fractionalScaleManager_ = static_cast<wp_fractional_scale_manager_v1*>(
+            bind(wp_fractional_scale_manager_v1_interface, 1));
     }
 }
 

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -14,7 +16,8 @@ namespace tev {
 
 // The connection to the Wayland compositor of WAYLAND_DISPLAY, with the globals the window
 // needs bound: the compositor, shared memory, the desktop shell (xdg_wm_base), the first
-// seat, every output (for its scale), and the server-side decoration manager where offered.
+// seat, every output (for its scale), and where offered the server-side decoration manager,
+// the viewporter and the fractional scale manager.
 //
 // Raises DisplayError, with one line that names the display and says how to run without
 // one, when no compositor answers, when it stops answering during start-up, and when it lacks
@@ -35,6 +38,11 @@ class WaylandConnection {
     std::uint32_t seatCapabilities() const { return capabilities_; }
     // Null when the compositor does not draw decorations itself.
     zxdg_decoration_manager_v1* decorationManager() const { return decorationManager_; }
+    // Null when the compositor offers no viewports, or sends no fractional scales.
+    wp_viewporter* viewporter() const { return viewporter_; }
+    wp_fractional_scale_manager_v1* fractionalScaleManager() const {
+        return fractionalScaleManager_;
+    }
     // The scale of an output the compositor named (1 for one it did not), and the largest of
     // all outputs' scales.
     int outputScale(wl_output* output) const;
@@ -73,6 +81,8 @@ class WaylandConnection {
     std::uint32_t capabilities_ = 0;
     bool started_ = false;
     zxdg_decoration_manager_v1* decorationManager_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
+    wp_fractional_scale_manager_v1* fractionalScaleManager_ = nullptr;
     // Each output with its registry name and scale.
     struct Output {
         std::uint32_t name = 0;

@@ -61,6 +61,13 @@ const wl_surface_listener WaylandWindowBackend::kWlSurfaceListener = {
         window.relayout();
     }};
 
+const wp_fractional_scale_v1_listener WaylandWindowBackend::kFractionalScaleListener = {
+    [](void* data, wp_fractional_scale_v1*, std::uint32_t scale120) {
+        auto& window = self(data);
+        window.preferredScale120_ = static_cast<int>(scale120);
+        window.relayout();
+    }};
+
 const wl_callback_listener WaylandWindowBackend::kFrameListener = {
     [](void* data, wl_callback* callback, std::uint32_t) {
         auto& window = self(data);
@@ -260,6 +267,12 @@ void WaylandWindowBackend::release() {
     if (decoration_ != nullptr) {
         zxdg_toplevel_decoration_v1_destroy(std::exchange(decoration_, nullptr));
     }
+    if (fractionalScale_ != nullptr) {
+        wp_fractional_scale_v1_destroy(std::exchange(fractionalScale_, nullptr));
+    }
+    if (viewport_ != nullptr) {
+        wp_viewport_destroy(std::exchange(viewport_, nullptr));
+    }
     decorations_.reset();
     cursor_.reset();
     if (toplevel_ != nullptr) {
@@ -309,6 +322,14 @@ void WaylandWindowBackend::configured(int width, int height) {
 void WaylandWindowBackend::createToplevel(const std::string& title) {
     surface_ = wl_compositor_create_surface(connection_.compositor());
     wl_surface_add_listener(surface_, &kWlSurfaceListener, this);
+    // A fractional scale is of use only with a viewport, which gives the buffer drawn at a
+    // whole scale its size on the screen.
+    if (connection_.fractionalScaleManager() != nullptr && connection_.viewporter() != nullptr) {
+        viewport_ = wp_viewporter_get_viewport(connection_.viewporter(), surface_);
+        fractionalScale_ = wp_fractional_scale_manager_v1_get_fractional_scale(
+            connection_.fractionalScaleManager(), surface_);
+        wp_fractional_scale_v1_add_listener(fractionalScale_, &kFractionalScaleListener, this);
+    }
     if (connection_.decorationManager() == nullptr) {
         decorations_ =
             LibdecorFrame::create(connection_.display(), surface_, title, ownWidth_, ownHeight_,
@@ -349,21 +370,25 @@ void WaylandWindowBackend::relayout() {
     if (!configured_) {
         return;
     }
-    int scale = 1;
+    int outputScale = 1;
     for (wl_output* output : entered_) {
-        scale = std::max(scale, connection_.outputScale(output));
+        outputScale = std::max(outputScale, connection_.outputScale(output));
     }
     if (entered_.empty()) {
-        scale = bufferScale_;
+        outputScale = viaViewport_ ? connection_.largestOutputScale() : bufferScale_;
     }
+    const SurfaceScale scale =
+        chooseSurfaceScale(preferredScale120_, viewport_ != nullptr, outputScale);
     const int width = configuredWidth_ > 0 ? configuredWidth_ : ownWidth_;
     const int height = configuredHeight_ > 0 ? configuredHeight_ : ownHeight_;
-    if (width == width_ && height == height_ && scale == bufferScale_ && buffers_[0]) {
+    if (width == width_ && height == height_ && scale == SurfaceScale{bufferScale_, viaViewport_} &&
+        buffers_[0]) {
         return;
     }
     width_ = width;
     height_ = height;
-    bufferScale_ = scale;
+    bufferScale_ = scale.bufferScale;
+    viaViewport_ = scale.viaViewport;
     const int pixelsWide = width_ * bufferScale_;
     const int pixelsHigh = height_ * bufferScale_;
     layout_ = layoutFrame(TevCrt::PixelWidth, TevCrt::PixelHeight, pixelsWide, pixelsHigh);
@@ -375,7 +400,17 @@ void WaylandWindowBackend::relayout() {
         }
         buffer->stale().unite(DeviceRect{0, 0, TevCrt::PixelWidth, TevCrt::PixelHeight});
     }
-    wl_surface_set_buffer_scale(surface_, bufferScale_);
+    if (viaViewport_) {
+        // The buffer is drawn at a whole scale; the compositor shows it at the window's
+        // logical size, at whatever fractional scale the output has.
+        wl_surface_set_buffer_scale(surface_, 1);
+        wp_viewport_set_destination(viewport_, width_, height_);
+    } else {
+        if (viewport_ != nullptr) {
+            wp_viewport_set_destination(viewport_, -1, -1);
+        }
+        wl_surface_set_buffer_scale(surface_, bufferScale_);
+    }
     damageAll_ = true;
     commitPending_ = true;
 }

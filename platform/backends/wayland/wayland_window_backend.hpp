@@ -12,6 +12,7 @@
 #include "libdecor_frame.hpp"
 #include "pointer_cursor.hpp"
 #include "pointer_translator.hpp"
+#include "surface_scale.hpp"
 #include "tev/backend.hpp"
 #include "tev/region.hpp"
 #include "wayland_connection.hpp"
@@ -32,7 +33,9 @@ namespace tev {
 // - Whatever size the compositor imposes, the whole frame shows at the largest whole scale
 //   that fits, centred on a plain margin; pointer input over the margin is ignored, except
 //   during a drag. The buffers carry the output's scale, so the frame stays sharp on an
-//   output of scale 2.
+//   output of scale 2; where the compositor prefers a fractional scale (and offers the
+//   viewporter), the frame is drawn at that scale rounded to a whole one and the compositor
+//   scales the rest. A move to an output of another scale draws the frame anew.
 // - Keys through xkbcommon with the compositor's keymap, repeated while held; the pointer's
 //   buttons, motion and wheel; the keyboard focus going and coming is reported (FocusLost,
 //   FocusGained), and a focus loss or a broken pointer grab ends a drag with CaptureLost.
@@ -79,6 +82,7 @@ class WaylandWindowBackend : public Backend {
     static const wl_callback_listener kFrameListener;
     static const wl_pointer_listener kPointerListener;
     static const wl_keyboard_listener kKeyboardListener;
+    static const wp_fractional_scale_v1_listener kFractionalScaleListener;
 
     WaylandConnection connection_;
     int requestedScale_;
@@ -91,12 +95,17 @@ class WaylandWindowBackend : public Backend {
     int width_ = 0;
     int height_ = 0;
     int bufferScale_ = 1;
+    bool viaViewport_ = false;
     std::set<wl_output*> entered_;
+    // The compositor's preferred scale for the window, in 120ths, once it has sent one.
+    std::optional<int> preferredScale120_;
 
     wl_surface* surface_ = nullptr;
     xdg_surface* shellSurface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;
     zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+    wp_viewport* viewport_ = nullptr;
+    wp_fractional_scale_v1* fractionalScale_ = nullptr;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     wl_callback* frameCallback_ = nullptr;
