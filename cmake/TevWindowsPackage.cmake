@@ -29,6 +29,11 @@ foreach(license pixman libpng zlib)
   endif()
 endforeach()
 
+# The toolchain file that builds with mingw-w64 against the unpacked package, beside the
+# package's CMake files.
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows/mingw-w64-x86_64.cmake
+        DESTINATION ${TEV_INSTALL_CMAKEDIR})
+
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tevslider)
 set(CPACK_PACKAGE_VENDOR tevslider)

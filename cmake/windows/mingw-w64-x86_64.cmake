@@ -11,8 +11,14 @@ set(CMAKE_C_COMPILER ${TEV_MINGW_HOST}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TEV_MINGW_HOST}-g++-posix)
 set(CMAKE_RC_COMPILER ${TEV_MINGW_HOST}-windres)
 
+# In the source tree the libraries lie where scripts/build-windows builds them; installed in
+# the Windows package (lib/cmake/tevslider), the file finds everything in the package itself.
 if(NOT TEV_WINDOWS_DEPS)
-  set(TEV_WINDOWS_DEPS "${CMAKE_CURRENT_LIST_DIR}/../../build/windows-deps/prefix")
+  if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/tevsliderConfig.cmake")
+    set(TEV_WINDOWS_DEPS "${CMAKE_CURRENT_LIST_DIR}/../../..")
+  else()
+    set(TEV_WINDOWS_DEPS "${CMAKE_CURRENT_LIST_DIR}/../../build/windows-deps/prefix")
+  endif()
 endif()
 get_filename_component(TEV_WINDOWS_DEPS "${TEV_WINDOWS_DEPS}" ABSOLUTE)
 # Passed on to the projects that try_compile makes.
@@ -33,4 +39,6 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run")
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/wine-run")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run")
+endif()
