@@ -35,6 +35,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows/mingw-w64-x86_64.cmake
         DESTINATION ${TEV_INSTALL_CMAKEDIR})
 
 set(CPACK_GENERATOR ZIP)
+# The programs without their symbols (the static libraries keep theirs).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_NAME tevslider)
 set(CPACK_PACKAGE_VENDOR tevslider)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
