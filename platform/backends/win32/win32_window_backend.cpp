@@ -351,12 +351,15 @@ LRESULT Win32WindowBackend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             wheelRemainderRight_ %= WHEEL_DELTA;
             return 0;
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
             if (keyOfVirtualKey(static_cast<unsigned int>(wParam))) {
                 keyDown(wParam, lParam);
                 return 0;
             }
-            // Alt+F4, F10 and the rest go to the system.
+            break;
+        case WM_SYSKEYDOWN:
+            // Keys with Alt held (and F10) are reported, and still go to the system, so that
+            // Alt+F4, Alt+Space and the menu keys keep working.
+            keyDown(wParam, lParam);
             break;
         case WM_CAPTURECHANGED:
             if (!releasingCapture_ && reinterpret_cast<HWND>(lParam) != window_) {
