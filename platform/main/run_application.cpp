@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "close_signals.hpp"
 #include "tev/application.hpp"
@@ -39,13 +40,19 @@
 #include "wayland_module.hpp"
 #include "wayland_socket.hpp"
 #endif
+#ifdef TEV_HAVE_WIN32_BACKEND
+#include "win32_backend.hpp"
+#endif
+#ifdef _WIN32
+#include "windows_console.hpp"
+#endif
 
 namespace tev {
 
 namespace {
 
 #if defined(TEV_HAVE_SDL_MODULE) || defined(TEV_HAVE_X11_BACKEND) || \
-    defined(TEV_HAVE_WAYLAND_MODULE)
+    defined(TEV_HAVE_WAYLAND_MODULE) || defined(TEV_HAVE_WIN32_BACKEND)
 constexpr std::string_view kDefaultPlatform = "auto";
 #else
 constexpr std::string_view kDefaultPlatform = "offscreen";
@@ -83,9 +90,24 @@ std::optional<std::pair<std::string, std::string>>& declaredProgramVersion() {
 
 std::string programName(const char* argv0) {
     std::string_view name = argv0 != nullptr ? argv0 : "program";
+#ifdef _WIN32
+    // C:\folder\slidrgb.exe is "slidrgb", as the user types it.
+    if (const auto slash = name.find_last_of("/\\"); slash != std::string_view::npos) {
+        name.remove_prefix(slash + 1);
+    }
+    if (name.size() > 4) {
+        std::string extension(name.substr(name.size() - 4));
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension == ".exe") {
+            name.remove_suffix(4);
+        }
+    }
+#else
     if (const auto slash = name.rfind('/'); slash != std::string_view::npos) {
         name.remove_prefix(slash + 1);
     }
+#endif
     return std::string(name.empty() ? "program" : name);
 }
 
@@ -116,12 +138,20 @@ Options parseOptions(int argc, const char* const* argv) {
             if (options.platform == "window") {
                 options.platform = "auto";
             }
+#ifdef _WIN32
+            if (options.platform != "auto" && options.platform != "win32" &&
+                options.platform != "offscreen") {
+                throw UsageError("unknown platform \"" + options.platform +
+                                 "\" (expected auto, win32 or offscreen)");
+            }
+#else
             if (options.platform != "auto" && options.platform != "x11" &&
                 options.platform != "wayland" && options.platform != "sdl" &&
                 options.platform != "offscreen") {
                 throw UsageError("unknown platform \"" + options.platform +
                                  "\" (expected auto, wayland, x11, sdl or offscreen)");
             }
+#endif
         } else if (argument == "--replay") {
             options.replay = value();
         } else if (argument == "--screenshot") {
@@ -147,11 +177,19 @@ std::string helpText(const std::string& name) {
     std::ostringstream text;
     text << "Usage: " << name << " [options]\n\n"
          << "Options:\n"
+#ifdef _WIN32
+         << "  --platform auto|win32|offscreen\n"
+         << "                               where the window shows (default: " << kDefaultPlatform
+         << "):\n"
+         << "                               auto: win32, the Windows desktop; offscreen needs\n"
+         << "                               no desktop\n"
+#else
          << "  --platform auto|wayland|x11|sdl|offscreen\n"
          << "                               where the window shows (default: " << kDefaultPlatform
          << "):\n"
          << "                               auto: wayland where WAYLAND_DISPLAY answers, else\n"
          << "                               x11 where DISPLAY is set; offscreen needs no display\n"
+#endif
          << "  --replay FILE                play the user's actions from FILE, one a line:\n"
          << "                               press|move|release|click X Y, key NAME,\n"
          << "                               wheel RIGHT UP X Y, close, screenshot PATH.png\n"
@@ -188,23 +226,31 @@ int printOrReport(const std::string& name, const char* what, const std::string& 
 // The screenshot is written when the program ends; a name it cannot have is found now, before
 // a whole session is played for nothing.
 void checkScreenshotPath(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
+    // The name is UTF-8 on every system (std::filesystem would read a plain string in the
+    // system's code page on Windows).
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+    std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension != ".png") {
         throw UsageError("--screenshot saves PNG pictures only: \"" + path +
                          "\" does not end in .png");
     }
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path folder = file.parent_path();
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
         const bool exists = std::filesystem::exists(folder, error);
-        throw StartupError("cannot save the screenshot \"" + path + "\": \"" + folder.string() +
+        const std::u8string folderName = folder.u8string();
+        throw StartupError("cannot save the screenshot \"" + path + "\": \"" +
+                           std::string(folderName.begin(), folderName.end()) +
                            (exists ? "\" is not a folder" : "\" does not exist"));
     }
 }
 
 std::string autoPlatform() {
+#ifdef TEV_HAVE_WIN32_BACKEND
+    return "win32";
+#else
     const auto isSet = [](const char* name) {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
@@ -234,6 +280,7 @@ std::string autoPlatform() {
     throw DisplayError(
         "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set): no desktop "
         "session found; to run without a display, use --platform offscreen");
+#endif
 }
 
 std::unique_ptr<Backend> makeBackend(const Options& options, const std::string& name) {
@@ -248,6 +295,11 @@ std::unique_ptr<Backend> makeBackend(const Options& options, const std::string& 
         throw UsageError("--replay needs --platform offscreen");
     }
     const std::string platform = options.platform == "auto" ? autoPlatform() : options.platform;
+#ifdef TEV_HAVE_WIN32_BACKEND
+    if (platform == "win32") {
+        return makeWin32Backend(name, options.scale);
+    }
+#endif
     if (platform == "x11") {
 #ifdef TEV_HAVE_X11_BACKEND
         return makeX11Backend(name, options.scale);
@@ -273,7 +325,11 @@ std::unique_ptr<Backend> makeBackend(const Options& options, const std::string& 
 // The program's name for messages from where runApplication cannot pass it on; set once it
 // runs, the name the system started the program under before that.
 std::string& reportedProgramName() {
+#ifdef _WIN32
+    static std::string name = "program";
+#else
     static std::string name = program_invocation_short_name;
+#endif
     return name;
 }
 
@@ -311,7 +367,9 @@ ProgramVersion::ProgramVersion(std::string name, std::string version) {
     declaredProgramVersion() = std::make_pair(std::move(name), std::move(version));
 }
 
-int runApplication(int argc, const char* const* argv, const std::function<void()>& mainProcedure) {
+namespace {
+
+int runProgram(int argc, const char* const* argv, const std::function<void()>& mainProcedure) {
     const std::string name = programName(argc > 0 ? argv[0] : nullptr);
     reportedProgramName() = name;
     std::set_terminate(reportUnhandled);
@@ -393,6 +451,27 @@ int runApplication(int argc, const char* const* argv, const std::function<void()
         std::cerr << name << ": error: unknown error\n";
         return 1;
     }
+}
+
+}  // namespace
+
+int runApplication(int argc, const char* const* argv, const std::function<void()>& mainProcedure) {
+#ifdef _WIN32
+    // The command line in UTF-8, so that any file name reaches --replay and --screenshot; the
+    // messages where the user sees them, also from a program without a console.
+    const std::vector<std::string> arguments = utf8Arguments(argc, argv);
+    std::vector<const char*> words;
+    for (const std::string& argument : arguments) {
+        words.push_back(argument.c_str());
+    }
+    words.push_back(nullptr);
+    WindowsMessages messages(programName(arguments.empty() ? nullptr : words.front()));
+    const int status = runProgram(static_cast<int>(arguments.size()), words.data(), mainProcedure);
+    messages.setStatus(status);
+    return status;
+#else
+    return runProgram(argc, argv, mainProcedure);
+#endif
 }
 
 }  // namespace tev

@@ -1,8 +1,12 @@
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "system/file_access.hpp"
 #include "tev/runtime_error.hpp"
 #include "tev/testing.hpp"
 
@@ -11,9 +15,15 @@ namespace tev::testing {
 std::unique_ptr<Surface> loadPng(const std::string& path) {
     // libpng's simplified interface reads any kind of PNG into 32-bit BGRA, which on this
     // little-endian layout is a surface's own pixel: red in bits 16 to 23.
+    // The file is opened by its UTF-8 name on every system, then handed to libpng.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(file_access::openStream(path, "rb"),
+                                                               &std::fclose);
+    if (file == nullptr) {
+        throw RuntimeError("loadPng", "cannot read " + path + ": " + std::strerror(errno));
+    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    if (png_image_begin_read_from_stdio(&image, file.get()) == 0) {
         throw RuntimeError("loadPng", "cannot read " + path + ": " + image.message);
     }
     image.format = PNG_FORMAT_BGRA;

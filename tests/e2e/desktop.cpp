@@ -121,7 +121,37 @@ const std::string& platformUnderTest() {
     return platform;
 }
 
+#ifdef TEV_E2E_WINDOWS_MIXER
+// The Windows build of the mixer, under Wine: the same tests, the same X server, the same
+// expected frames (from the Linux mixer offscreen).
+bool underWine() {
+    return platformUnderTest() == "win32";
+}
+
+// Ends the Wine session of the tests' prefix, so that the next test's programs start one on
+// their own X server.
+void stopWine() {
+    ChildProcess stop({TEV_E2E_WINE_RUN, "--stop"}, {});
+    stop.waitForExit(std::chrono::seconds(30));
+}
+#else
+bool underWine() {
+    return false;
+}
+void stopWine() {}
+#endif
+
 std::vector<std::string> onPlatformUnderTest(std::vector<std::string> arguments) {
+#ifdef TEV_E2E_WINDOWS_MIXER
+    if (underWine()) {
+        if (arguments[0] == kMixer) {
+            arguments[0] = TEV_E2E_WINDOWS_MIXER;
+        }
+        arguments.insert(arguments.begin() + 1, {"--platform", "win32"});
+        arguments.insert(arguments.begin(), TEV_E2E_WINE_RUN);
+        return arguments;
+    }
+#endif
     arguments.insert(arguments.begin() + 1, {"--platform", platformUnderTest()});
     return arguments;
 }
@@ -129,10 +159,17 @@ std::vector<std::string> onPlatformUnderTest(std::vector<std::string> arguments)
 Desktop::Desktop(ScreenSize screen, const std::vector<std::string>& serverArguments)
     : server_(std::make_unique<XvfbServer>(screen.width, screen.height, testFileName(".xvfb.log"),
                                            serverArguments, XvfbOptions{screen.depth, false})),
-      client_(std::make_unique<XClient>(server_->display())) {}
+      client_(std::make_unique<XClient>(server_->display())) {
+    if (underWine()) {
+        stopWine();
+    }
+}
 
 Desktop::~Desktop() {
     programs_.clear();
+    if (underWine()) {
+        stopWine();
+    }
     client_.reset();
     server_.reset();
 }

@@ -214,7 +214,16 @@ TEST_P(MixerWindowTest, ShowsWhatTheOffscreenProgramShows) {
     EXPECT_EQ(window.placement().width, 640 * scale);
     EXPECT_EQ(window.placement().height, 400 * scale);
     EXPECT_EQ(window.placement().x, (desktop.x().screenWidth() - 640 * scale) / 2) << "centred";
-    EXPECT_EQ(window.placement().y, (desktop.x().screenHeight() - 400 * scale) / 2) << "centred";
+    if (platformUnderTest() == "win32") {
+        // Under Wine the window has its own title bar above the client area, and the whole
+        // window is centred: the client area lies lower by half the title bar's height.
+        const int centredY = (desktop.x().screenHeight() - 400 * scale) / 2;
+        EXPECT_GT(window.placement().y, centredY) << "centred with its title bar";
+        EXPECT_LE(window.placement().y, centredY + 40 * scale) << "centred with its title bar";
+    } else {
+        EXPECT_EQ(window.placement().y, (desktop.x().screenHeight() - 400 * scale) / 2)
+            << "centred";
+    }
 
     std::size_t shot = 1;
     for (const Step& step : mixerCase.steps) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -77,7 +78,21 @@ void XClient::sync() {
 }
 
 std::optional<XWindowId> XClient::findWindow(const std::string& title) {
-    return testing::findViewableWindow(display_, DefaultRootWindow(display_), title);
+    // Windows come and go while the tree is walked (Wine makes short-lived ones of its own): a
+    // window gone between being listed and being asked about is no error of the program under
+    // test, and only such errors of the walk are dropped.
+    XSync(display_, False);
+    const std::string before = std::exchange(gErrors, std::string());
+    const std::optional<XWindowId> found =
+        testing::findViewableWindow(display_, DefaultRootWindow(display_), title);
+    XSync(display_, False);
+    std::istringstream during(std::exchange(gErrors, before));
+    for (std::string line; std::getline(during, line);) {
+        if (!line.starts_with("BadWindow")) {
+            gErrors += line + "\n";
+        }
+    }
+    return found;
 }
 
 ScreenRect XClient::placement(XWindowId window) {

@@ -1,9 +1,5 @@
 #include "tev/replay_script.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -12,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "system/file_access.hpp"
 #include "tev/geometry.hpp"
 #include "tev/keys.hpp"
 #include "tev/offscreen.hpp"
@@ -152,23 +149,19 @@ class FileReader : public std::streambuf {
     FileReader(int descriptor, const std::string& path) : descriptor_(descriptor), path_(path) {}
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
-    ~FileReader() override { ::close(descriptor_); }
+    ~FileReader() override { file_access::close(descriptor_); }
 
   protected:
     int_type underflow() override {
-        for (;;) {
-            const ssize_t count = ::read(descriptor_, buffer_.data(), buffer_.size());
-            if (count > 0) {
-                setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
-                return traits_type::to_int_type(buffer_[0]);
-            }
-            if (count == 0) {
-                return traits_type::eof();
-            }
-            if (errno != EINTR) {
-                throw ReplayError(path_ + ": " + std::strerror(errno));
-            }
+        const long long count = file_access::readSome(descriptor_, buffer_.data(), buffer_.size());
+        if (count > 0) {
+            setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+            return traits_type::to_int_type(buffer_[0]);
         }
+        if (count == 0) {
+            return traits_type::eof();
+        }
+        throw ReplayError(path_ + ": " + std::strerror(errno));
     }
 
   private:
@@ -273,13 +266,15 @@ void loadReplay(std::string_view text, const std::string& fileName, OffscreenBac
 }
 
 void loadReplayFile(const std::string& path, OffscreenBackend& backend) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = file_access::openForReading(path);
     if (descriptor < 0) {
+        if (errno == EISDIR) {
+            throw ReplayError(path + ": is a folder, not a replay file");
+        }
         throw ReplayError(path + ": cannot read the replay file: " + std::strerror(errno));
     }
     FileReader input(descriptor, path);
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (file_access::isFolder(descriptor)) {
         throw ReplayError(path + ": is a folder, not a replay file");
     }
     loadReplayStream(input, path, backend);

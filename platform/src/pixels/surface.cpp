@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "system/file_access.hpp"
 #include "tev/geometry.hpp"
 #include "tev/runtime_error.hpp"
 
@@ -453,7 +454,7 @@ void Surface::writePng(const std::string& path, int scale) const {
     const ScaledRows rows{pixels_, wordsPerRow_, width_, scale};
     std::vector<png_byte> rowBytes(static_cast<std::size_t>(width_) * scale * 3 + 1);
     PngFile out;
-    out.file = std::fopen(path.c_str(), "wb");
+    out.file = file_access::openStream(path, "wb");
     if (out.file == nullptr) {
         throw RuntimeError("screenshot", "cannot write \"" + path + "\": " + std::strerror(errno));
     }

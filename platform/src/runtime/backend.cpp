@@ -1,7 +1,6 @@
 #include "tev/backend.hpp"
 
-#include <unistd.h>
-
+#include "system/file_access.hpp"
 #include "tev/surface.hpp"
 
 namespace tev {
@@ -12,8 +11,7 @@ std::unique_ptr<Surface> Backend::createFrame(int width, int height) {
 
 bool Backend::takeCloseRequest() const {
     // The descriptor does not block: an empty one answers at once.
-    char request = 0;
-    return closeRequests_ >= 0 && ::read(closeRequests_, &request, 1) == 1;
+    return file_access::takeByte(closeRequests_);
 }
 
 }  // namespace tev
