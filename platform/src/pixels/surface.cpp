@@ -209,7 +209,7 @@ void Surface::moveToMemory(std::uint32_t* pixels, int bytesPerRow) {
     pixels_ = pixels;
     wordsPerRow_ = bytesPerRow / 4;
     owned_.reset();
-    lastFill_.reset();
+    lastFill_.valid = false;
 }
 
 Surface::~Surface() = default;
@@ -232,13 +232,12 @@ bool Surface::fillRect(const DeviceRect& rect, Rgb color, const Region& clip) {
         return false;
     }
     const std::uint32_t value = 0xFF000000u | color.packed();
-    std::vector<DeviceRect> parts = clip.rects();
-    if (lastFill_ && lastFill_->value == value && lastFill_->rect == area &&
-        lastFill_->clip == parts) {
+    if (lastFill_.valid && lastFill_.value == value && lastFill_.rect == area &&
+        lastFill_.clip == clip) {
         return false;
     }
     bool changed = false;
-    for (const DeviceRect& part : parts) {
+    for (const DeviceRect& part : clip.rects()) {
         const DeviceRect piece = part.intersected(area);
         for (int row = piece.y; row < piece.y + piece.height; ++row) {
             std::uint32_t* start = pixelRow(row) + piece.x;
@@ -258,10 +257,12 @@ bool Surface::fillRect(const DeviceRect& rect, Rgb color, const Region& clip) {
             std::fill_n(start, piece.width, value);
         }
     }
-    // Every pixel of the fill now holds its color, whether written or found so.
-    if (owned_ != nullptr) {
-        lastFill_ = LastFill{area, value, std::move(parts)};
-    }
+    // Every pixel of the fill now holds its color, whether written or found so. The clip is
+    // copied into the room the last one had.
+    lastFill_.valid = true;
+    lastFill_.rect = area;
+    lastFill_.value = value;
+    lastFill_.clip = clip;
     return changed;
 }
 
@@ -283,8 +284,8 @@ void Surface::drawLine(int xa, int ya, int xb, int yb, Rgb color, const Region& 
         return;
     }
     const std::uint32_t value = 0xFF000000u | color.packed();
-    const std::vector<DeviceRect> parts = clip.rects();
-    lastFill_.reset();
+    const RegionRects parts = clip.rects();
+    lastFill_.valid = false;
     forEachSlantingLineSpan(
         xa, ya, xb, yb, area.y, area.y + area.height, [&](int row, int left, int right) {
             for (const DeviceRect& part : parts) {
@@ -305,7 +306,7 @@ void Surface::drawBitmap(const Bitmap& bitmap, int x, int y, const Region& clip)
     if (target.isEmpty() || clip.isEmpty()) {
         return;
     }
-    lastFill_.reset();
+    lastFill_.valid = false;
     for (const DeviceRect& part : clip.rects()) {
         const DeviceRect piece = part.intersected(target);
         for (int row = piece.y; row < piece.y + piece.height; ++row) {
@@ -344,8 +345,8 @@ bool Surface::drawGlyph(const std::uint8_t* rows, int rowCount, int x, int y, Rg
             std::copy_n(line.begin() + (target.x - x), target.width, pixels + target.x);
             changed = true;
             // Text beside a filled box (a swatch and its caption) leaves the box's fill known.
-            if (lastFill_ && !lastFill_->rect.intersected(target).isEmpty()) {
-                lastFill_.reset();
+            if (lastFill_.valid && !lastFill_.rect.intersected(target).isEmpty()) {
+                lastFill_.valid = false;
             }
         }
     }
@@ -357,7 +358,7 @@ void Surface::copyFrom(const Surface& source, const Region& region) {
     if (region.isEmpty() || area.isEmpty()) {
         return;
     }
-    lastFill_.reset();
+    lastFill_.valid = false;
     for (const DeviceRect& part : region.rects()) {
         const DeviceRect piece = part.intersected(area);
         for (int row = piece.y; row < piece.y + piece.height; ++row) {

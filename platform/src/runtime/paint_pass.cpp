@@ -24,6 +24,7 @@ PaintPass::PaintPass(Window& root, Surface& frame, Backend& backend)
 void PaintPass::damage(const Region& area) {
     Region inside = area;
     inside.intersect(frame_.bounds());
+    WindowAccess::canvas(root_).beforeRepaint(root_, frame_, inside);
     damage_.unite(inside);
 }
 
@@ -37,7 +38,14 @@ long long PaintPass::repaint() {
     }
     // Damage that painting itself causes waits for the next pass.
     const Region area = std::exchange(damage_, Region());
-    paintTree(root_, area);
+    repainting_ = true;
+    try {
+        paintTree(root_, area);
+    } catch (...) {
+        repainting_ = false;
+        throw;
+    }
+    repainting_ = false;
     Region changed = area;
     changed.unite(presented_);
     presented_.clear();

@@ -20,6 +20,8 @@ class PaintPass {
     // Device pixels drawn outside the pass, shown with the next present without repainting.
     void notePresented(const DeviceRect& area);
     const Region& pendingDamage() const { return damage_; }
+    // Whether a pass is painting now.
+    bool repainting() const { return repainting_; }
 
     // Repaints the damaged areas and presents them with what was drawn outside the pass;
     // answers the number of pixels repainted.
@@ -36,6 +38,7 @@ class PaintPass {
     Backend& backend_;
     Region damage_;
     Region presented_;
+    bool repainting_ = false;
 };
 
 }  // namespace tev
