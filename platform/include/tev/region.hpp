@@ -119,6 +119,8 @@ class Region {
     alignas(8) unsigned char storage_[24];
 };
 
+bool operator==(const Region& a, const Region& b);
+
 #pragma GCC visibility pop
 
 }  // namespace tev
