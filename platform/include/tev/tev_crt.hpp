@@ -82,6 +82,8 @@ class TevCrt : public Window {
     // lands only where the window shows uncovered goes to the frame alone.
     Region frameAhead_;
     std::vector<CellText> cells_;
+    // The characters of the text being written.
+    std::u32string decoded_;
     PresSpace presSpace_;
     std::string colorPairText_ = "W/N";
     ColorPair colors_;

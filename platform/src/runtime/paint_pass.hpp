@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "tev/region.hpp"
 
 namespace tev {
@@ -31,7 +34,7 @@ class PaintPass {
     void repaintUntilWhole();
 
   private:
-    void paintTree(Window& window, const Region& area);
+    void paintTree(Window& window, const Region& area, std::size_t depth);
 
     Window& root_;
     Surface& frame_;
@@ -39,6 +42,9 @@ class PaintPass {
     Region damage_;
     Region presented_;
     bool repainting_ = false;
+    // The children of the window being painted at each depth of the tree, copied because a
+    // Paint may change them; the lists keep their room from pass to pass.
+    std::vector<std::vector<Window*>> childLists_;
 };
 
 }  // namespace tev

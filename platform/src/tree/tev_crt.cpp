@@ -148,7 +148,10 @@ void TevCrt::writeText(std::string_view text) {
             changed = {};
         }
     };
-    for (const char32_t character : decodeText(text)) {
+    // The characters go through a buffer the window keeps: a line of values written on every
+    // step of a drag allocates nothing.
+    decodeTextInto(text, decoded_);
+    for (const char32_t character : decoded_) {
         if (character == U'\n') {
             ++row_;
             column_ = 0;
