@@ -40,7 +40,10 @@ class TevCrt::RetainedCanvas final : public WindowCanvas {
             return;
         }
         const DeviceRect inside = reach.intersected(target.surface->bounds());
-        if (inside.isEmpty() || !window_.frameShowsCurrent(*host, inside)) {
+        // Pixels the frame holds ahead still show uncovered and up to date (covering them or
+        // damaging them takes them back), so drawing them again needs no look at the tree.
+        if (inside.isEmpty() ||
+            (!window_.frameAhead_.covers(inside) && !window_.frameShowsCurrent(*host, inside))) {
             return;
         }
         target.surface = &host->frame();
