@@ -42,7 +42,7 @@ double percentile(std::vector<double> samples, double fraction) {
 class PlainFill {
   public:
     explicit PlainFill(const Region& area)
-        : rects_(area.rects()),
+        : rects_(area.rects().begin(), area.rects().end()),
           pixels_(static_cast<std::size_t>(TevCrt::PixelWidth) * TevCrt::PixelHeight) {}
 
     void run(std::uint32_t color) {

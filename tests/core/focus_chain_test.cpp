@@ -93,6 +93,10 @@ TEST_F(FocusChainTest, KeysGoToTheHolderOrElseToTheWindow) {
     EXPECT_EQ(routed->target, panels[0].get());
     EXPECT_EQ(routed->mp1, MessageParam(static_cast<double>(Key::Right)));
     EXPECT_EQ(routed->mp2, MessageParam(withCtrl().toBits()));
+    // The key code and the modifiers' bits travel as integers, read back exactly.
+    EXPECT_TRUE(routed->mp1.isInteger());
+    EXPECT_TRUE(routed->mp2.isInteger());
+    EXPECT_EQ(routed->mp1.asInt("key"), static_cast<int>(Key::Right));
 }
 
 // A press gives the focus to the nearest control that takes it and hides the mark; only the

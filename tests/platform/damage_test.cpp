@@ -69,20 +69,25 @@ TEST_F(DamageTest, TextWrittenOverGraphicsShowsAgain) {
     EXPECT_EQ(pixelsOf(app.paint(), cell), letter);
 }
 
-TEST_F(DamageTest, TheSameBoxAgainRepaintsNothingAndANewColorRepaintsTheBox) {
+// The application window's drawing where nothing covers it goes straight into the frame: it is
+// presented as it is, with nothing to repaint.
+TEST_F(DamageTest, TheSameBoxAgainShowsNothingAndANewColorPresentsTheBox) {
     PresSpace& ps = app.window().presSpace();
     GraBox(ps, {300, 100}, {349, 139}, 1);
     app.paint();
+    const long long presentedBefore = app.backend().pixelsPresented();
 
     GraBox(ps, {300, 100}, {349, 139}, 1);
     EXPECT_EQ(app.driver().repaint(), 0);
+    EXPECT_EQ(app.backend().pixelsPresented(), presentedBefore) << "the same box again";
 
     ps.setColorIndex(ps.maxColorIndex(), {255, 0, 0});
     AttributeArray attributes = Array(5);
     attributes[area::Color] = ps.maxColorIndex();
     ps.setAttrArea(attributes);
     GraBox(ps, {300, 100}, {349, 139}, 1);
-    EXPECT_EQ(app.driver().repaint(), 50 * 40);
+    EXPECT_EQ(app.driver().repaint(), 0) << "written into the frame, not repainted";
+    EXPECT_EQ(app.backend().pixelsPresented(), presentedBefore + 50 * 40);
     EXPECT_EQ(app.pixel(300, deviceRow(100)), (Rgb{255, 0, 0}));
 }
 

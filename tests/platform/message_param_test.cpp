@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
+#include "tev/keys.hpp"
 #include "tev/runtime_error.hpp"
 
 namespace tev {
@@ -66,6 +69,8 @@ TEST(MessageParamTest, AsIntTakesWholeNumbersOnly) {
         {"infinite", MessageParam{HUGE_VAL}},
         {"unset", MessageParam{}},
         {"position", MessageParam{PositionPair{1, 2}}},
+        {"whole beyond int", MessageParam{2147483648LL}},
+        {"whole below int", MessageParam{-2147483649LL}},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
@@ -76,6 +81,37 @@ TEST(MessageParamTest, AsIntTakesWholeNumbersOnly) {
             EXPECT_EQ(e.operation(), "Track");
         }
     }
+}
+
+// Whole numbers (key codes, the modifier keys' bits, tick indexes) travel as integers: read
+// back exactly, as numbers too, and equal to the same real number.
+TEST(MessageParamTest, WholeNumbersTravelAsIntegers) {
+    struct Case {
+        const char* name;
+        MessageParam param;
+        long long whole;
+    };
+    const Case cases[] = {
+        {"int", MessageParam{7}, 7},
+        {"negative long", MessageParam{-40L}, -40},
+        {"key code, unsigned", MessageParam{static_cast<std::uint32_t>(Key::Escape)},
+         static_cast<long long>(Key::Escape)},
+        {"largest int", MessageParam{2147483647}, 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.param.isInteger());
+        EXPECT_TRUE(c.param.isNumber());
+        EXPECT_EQ(c.param.asInt("op"), c.whole);
+        EXPECT_EQ(c.param.asNumber("op"), static_cast<double>(c.whole));
+        EXPECT_EQ(c.param, MessageParam(static_cast<double>(c.whole)));
+        EXPECT_EQ(c.param.toString(), "number " + std::to_string(c.whole));
+    }
+    EXPECT_FALSE(MessageParam(2.0).isInteger());
+    EXPECT_NE(MessageParam(2), MessageParam(2.5));
+    EXPECT_NE(MessageParam(2), MessageParam(PositionPair{2, 0}));
+    // 2^53 + 1 has no double of its own: equal to no real number, not even the nearest.
+    EXPECT_NE(MessageParam(9007199254740993LL), MessageParam(9007199254740992.0));
 }
 
 }  // namespace

@@ -141,6 +141,17 @@ TEST(SliderGeometryTest, CreateArgumentsAndDefaults) {
     hiddenByInit->Create();
     EXPECT_FALSE(hiddenByInit->isVisible());
 
+    // `{}` stands for any argument given by position: its empty value, as if left out.
+    auto braces = TevSlider::New({}, {}, PositionPair{10, 10}, {}, {}, {});
+    braces->Create(nullptr, nullptr, std::nullopt, std::nullopt, {}, true);
+    EXPECT_TRUE(braces->isVisible());
+    EXPECT_EQ(braces->CurrentPos(), (PositionPair{10, 10}));
+    auto allBraces = TevStatic::New();
+    allBraces->Create({}, {}, {}, SizePair{8, 8}, {}, {});
+    EXPECT_EQ(allBraces->CurrentSize(), (SizePair{8, 8}));
+    EXPECT_TRUE(allBraces->isVisible());
+    TevThumb::New()->Init({}, {}, {}, {}, {}, false);
+
     auto fresh = TevSlider::New();
     EXPECT_FALSE(fresh->EditBuffer().has_value());
     EXPECT_EQ(fresh->Ticks, 10);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace tev {
@@ -24,6 +26,11 @@ class TickTrack {
     TickTrack(double length, int ticks);
     // The track of a slider `extent` long along its axis: the extent less the two margins
     // (negative for a slider shorter than them).
+    // The track a slider laid out, from the length it keeps (none before it is created, where
+    // no caller reaches it: a two-tick track of no length).
+    static TickTrack laidOut(const std::optional<double>& length, int ticks) {
+        return TickTrack(length.value_or(0), std::max(ticks, MinTicks));
+    }
     static TickTrack forExtent(double extent, int ticks) {
         return TickTrack(extent - 2 * Margin, ticks);
     }

@@ -5,16 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "tev/region.hpp"
+
 namespace tev {
 
-// A rectangle of the screen, in root-window pixels.
-struct ScreenArea {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
-};
+// A rectangle of the screen, in root-window pixels: the same rectangle of whole pixels as the
+// frame's (top-left pixel, rows growing downwards), measured on the screen instead.
+using ScreenArea = DeviceRect;
 
 // What the desktop says about how large things should be drawn. Each is read as the desktop
 // sets it; none needs to be present.

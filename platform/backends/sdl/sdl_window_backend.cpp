@@ -285,14 +285,14 @@ void SdlWindowBackend::present(const Surface& frame, const Region& changed) {
     if (!shown_) {
         // The first frame goes into the window surface while the window is still hidden, and
         // onto the screen as soon as the window shows, so the window never shows empty.
-        drawIntoWindowSurface(frame, {frame.bounds()});
+        drawIntoWindowSurface(frame, Region(frame.bounds()));
         SDL_ShowWindow(window_);
         shown_ = true;
         SDL_UpdateWindowSurface(window_);
         showDecorations(frame);
         return;
     }
-    const std::vector<SDL_Rect> areas = drawIntoWindowSurface(frame, changed.rects());
+    const std::vector<SDL_Rect>& areas = drawIntoWindowSurface(frame, changed);
     if (!areas.empty() &&
         SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size())) != 0 &&
         sharedFrame_ != nullptr) {
@@ -330,7 +330,7 @@ void SdlWindowBackend::showWholeFrame(const Surface& frame) {
             }
         }
     }
-    drawIntoWindowSurface(frame, {frame.bounds()});
+    drawIntoWindowSurface(frame, Region(frame.bounds()));
     SDL_UpdateWindowSurface(window_);
 }
 
@@ -359,9 +359,11 @@ void SdlWindowBackend::reportFocus(bool focused, std::vector<InputEvent>& input)
     }
 }
 
-std::vector<SDL_Rect> SdlWindowBackend::drawIntoWindowSurface(
-    const Surface& frame, const std::vector<DeviceRect>& rects) {
-    std::vector<SDL_Rect> areas;
+const std::vector<SDL_Rect>& SdlWindowBackend::drawIntoWindowSurface(const Surface& frame,
+                                                                     const Region& area) {
+    std::vector<SDL_Rect>& areas = windowAreas_;
+    areas.clear();
+    const RegionRects rects = area.rects();
     if (rects.empty()) {
         return areas;
     }

@@ -56,10 +56,10 @@ class SdlWindowBackend : public Backend {
     bool admit(const SDL_Event& event);
 
     void handle(const SDL_Event& event, const Surface& frame, std::vector<InputEvent>& input);
-    // Copies the device rectangles of `frame` into the window surface, enlarged; answers the
-    // window rectangles they cover, for the update that puts them on the screen.
-    std::vector<SDL_Rect> drawIntoWindowSurface(const Surface& frame,
-                                                const std::vector<DeviceRect>& rects);
+    // Copies the device pixels `area` of `frame` into the window surface, enlarged; answers the
+    // window rectangles they cover, for the update that puts them on the screen (a list the
+    // backend keeps and reuses, valid until the next call).
+    const std::vector<SDL_Rect>& drawIntoWindowSurface(const Surface& frame, const Region& area);
     // After the first frame: on Wayland, what the window's decorations need to show.
     void showDecorations(const Surface& frame);
     // After an expose or a restore: the last frame again, all of it, with the margin.
@@ -78,6 +78,8 @@ class SdlWindowBackend : public Backend {
     // The frame, while its pixels are the window surface's; null when frames are copied.
     Surface* sharedFrame_ = nullptr;
     std::vector<std::uint32_t> ownFramePixels_;
+    // The window rectangles of the last present, kept so that presenting allocates nothing.
+    std::vector<SDL_Rect> windowAreas_;
     SDL_Window* window_ = nullptr;
     bool shown_ = false;
     // The keyboard focus as last reported to the platform, which starts out assuming it.

@@ -170,8 +170,8 @@ std::unique_ptr<Surface> X11FramePresenter::createFrame() {
     return frame;
 }
 
-void X11FramePresenter::present(const Surface& frame, const std::vector<DeviceRect>& rects) {
-    for (const DeviceRect& rect : rects) {
+void X11FramePresenter::present(const Surface& frame, const Region& changed) {
+    for (const DeviceRect& rect : changed.rects()) {
         const DeviceRect inside = rect.intersected(frame.bounds());
         if (inside.isEmpty()) {
             continue;

@@ -45,8 +45,8 @@ class X11FramePresenter {
 
     // The frame: in the shared segment at scale 1, else null (the platform's own surface).
     std::unique_ptr<Surface> createFrame();
-    // Shows the rectangles of `frame` (device pixels, unscaled) in the window.
-    void present(const Surface& frame, const std::vector<DeviceRect>& rects);
+    // Shows the changed device pixels of `frame` (unscaled) in the window.
+    void present(const Surface& frame, const Region& changed);
     // Paints the margin around the frame, where the window has one.
     void paintMargins();
 

@@ -272,7 +272,7 @@ void X11WindowBackend::resized(const Surface& frame, int width, int height) {
     pointer_.setLayout(layout_);
     if (shown_) {
         presenter_->paintMargins();
-        presenter_->present(frame, {frame.bounds()});
+        presenter_->present(frame, Region(frame.bounds()));
     }
 }
 
@@ -292,11 +292,11 @@ void X11WindowBackend::present(const Surface& frame, const Region& changed) {
         // follows draws the frame again.
         xcb_map_window(connection_.get(), window_);
         presenter_->paintMargins();
-        presenter_->present(frame, {frame.bounds()});
+        presenter_->present(frame, Region(frame.bounds()));
         shown_ = true;
         return;
     }
-    presenter_->present(frame, changed.rects());
+    presenter_->present(frame, changed);
 }
 
 void X11WindowBackend::showExposed(const Surface& frame, const xcb_expose_event_t& expose) {
@@ -308,7 +308,7 @@ void X11WindowBackend::showExposed(const Surface& frame, const xcb_expose_event_
     const int right = floorDiv(expose.x + expose.width - layout_.x + scale - 1, scale);
     const int bottom = floorDiv(expose.y + expose.height - layout_.y + scale - 1, scale);
     presenter_->paintMargins();
-    presenter_->present(frame, {DeviceRect{left, top, right - left, bottom - top}});
+    presenter_->present(frame, Region(DeviceRect{left, top, right - left, bottom - top}));
 }
 
 void X11WindowBackend::waitForInput(const Surface& frame, std::vector<InputEvent>& input) {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 
 // pixman's region, named here without its header: what an owner includes needs no third-party
 // headers.
@@ -26,7 +28,60 @@ struct DeviceRect {
     DeviceRect intersected(const DeviceRect& other) const;
 };
 
-// A set of device pixels made of rectangles, for damage and clipping.
+// The rectangles of a region, read in place: walking them builds no list. Valid while the region
+// is unchanged.
+class RegionRects {
+  public:
+    // One rectangle as the region stores it: left and top included, right and bottom not.
+    struct Box {
+        std::int32_t x1;
+        std::int32_t y1;
+        std::int32_t x2;
+        std::int32_t y2;
+    };
+
+    class iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = DeviceRect;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = DeviceRect;
+
+        iterator() = default;
+        explicit iterator(const Box* box) : box_(box) {}
+        DeviceRect operator*() const {
+            return {box_->x1, box_->y1, box_->x2 - box_->x1, box_->y2 - box_->y1};
+        }
+        iterator& operator++() {
+            ++box_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++box_;
+            return before;
+        }
+        friend bool operator==(const iterator&, const iterator&) = default;
+
+      private:
+        const Box* box_ = nullptr;
+    };
+
+    RegionRects(const Box* boxes, std::size_t count) : boxes_(boxes), count_(count) {}
+    iterator begin() const { return iterator(boxes_); }
+    iterator end() const { return iterator(boxes_ + count_); }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    DeviceRect operator[](std::size_t index) const { return *iterator(boxes_ + index); }
+
+  private:
+    const Box* boxes_;
+    std::size_t count_;
+};
+
+// A set of device pixels made of rectangles, for damage and clipping. A region of one
+// rectangle lives inside the object; only more rectangles take memory of their own.
 class Region {
   public:
     Region();
@@ -47,13 +102,24 @@ class Region {
 
     bool isEmpty() const;
     bool contains(int x, int y) const;
+    // Whether every pixel of `rect` is in the region (an empty rectangle always is).
+    bool covers(const DeviceRect& rect) const;
     DeviceRect extents() const;
-    std::vector<DeviceRect> rects() const;
+    RegionRects rects() const;
     long long area() const;
+    friend bool operator==(const Region& a, const Region& b);
 
   private:
-    pixman_region32* region_;
+    pixman_region32* native() { return reinterpret_cast<pixman_region32*>(storage_); }
+    const pixman_region32* native() const {
+        return reinterpret_cast<const pixman_region32*>(storage_);
+    }
+
+    // pixman's region in place: its bounding box and a pointer to any further rectangles.
+    alignas(8) unsigned char storage_[24];
 };
+
+bool operator==(const Region& a, const Region& b);
 
 #pragma GCC visibility pop
 

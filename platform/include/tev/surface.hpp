@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,14 +71,15 @@ class Surface {
     std::uint32_t* pixels_ = nullptr;
     std::ptrdiff_t wordsPerRow_ = 0;
     // The last fill, while nothing else has drawn since: a fill that repeats it (a program
-    // painting the same box again) finds its pixels unchanged without reading them. Kept only
-    // on memory the surface owns, which nobody else can write.
+    // painting the same box again) finds its pixels unchanged without reading them. Only the
+    // surface writes its pixels; the owner of outside memory only reads them (to present).
     struct LastFill {
+        bool valid = false;
         DeviceRect rect;
         std::uint32_t value = 0;
-        std::vector<DeviceRect> clip;
+        Region clip;
     };
-    std::optional<LastFill> lastFill_;
+    LastFill lastFill_;
 };
 
 #pragma GCC visibility pop

@@ -15,6 +15,7 @@ namespace tev {
 #pragma GCC visibility push(default)
 
 class Surface;
+class WindowHost;
 
 // The application window: a grid of 25 rows by 80 columns of 8 x 16 character cells on a
 // surface of 640 x 400 pixels. It keeps what is drawn on it: text and graphics stay until
@@ -33,7 +34,8 @@ class TevCrt : public Window {
 
     const std::string& title() const { return title_; }
     PresSpace& presSpace() { return presSpace_; }
-    Surface& retainedSurface() { return *retained_; }
+    // The pixels the window keeps, all of them up to date.
+    Surface& retainedSurface();
 
     // Text output, as the free functions below use it.
     std::string setColorPair(std::string_view pair, const char* operation);
@@ -65,13 +67,23 @@ class TevCrt : public Window {
         friend bool operator==(const CellText&, const CellText&) = default;
     };
     void forgetCells(const DeviceRect& area);
+    // Whether the frame shows the window's current pixels in all of `area`: none of it
+    // under a child or waiting to be repainted.
+    bool frameShowsCurrent(WindowHost& host, const DeviceRect& area) const;
+    // Copies back into the kept surface what the frame holds ahead of it within `area`.
+    void takeBackFromFrame(const Surface& frame, const Region& area);
     void damageRetained(const DeviceRect& area);
 
     std::string title_;
     // The pixels the window keeps; the paint pass copies them into the frame.
     std::unique_ptr<Surface> retained_;
     std::unique_ptr<RetainedCanvas> retainedCanvas_;
+    // Where the frame holds the window's pixels and the kept surface is behind: drawing that
+    // lands only where the window shows uncovered goes to the frame alone.
+    Region frameAhead_;
     std::vector<CellText> cells_;
+    // The characters of the text being written.
+    std::u32string decoded_;
     PresSpace presSpace_;
     std::string colorPairText_ = "W/N";
     ColorPair colors_;

@@ -36,32 +36,18 @@ inline constexpr int Panel = 12;  // a flat panel with a light grey face, (192, 
 }  // namespace static_type
 
 // The arguments of Init and Create: parent, owner, position, size, presentation parameters and
-// visibility. Their defaults are written here and nowhere else: a default argument on a
-// virtual function binds by the static type of the call, so copies of it in derived classes
-// could drift apart silently. Unset means "not given": Create falls back to what Init was
-// given, and then to the platform's defaults.
+// visibility. Each one left out is its type's empty value, `{}`: no parent, no owner, no
+// position, no size, no presentation parameters, no visibility; so the one default of every
+// argument is the same everywhere it is declared (New, Init and Create of each control take
+// them by position, typed, so that `{}` may stand for any of them). Unset means "not given":
+// Create falls back to what Init was given, and then to the platform's defaults.
 struct CreationArgs {
-    Window* oParent = nullptr;
-    Window* oOwner = nullptr;
-    std::optional<PositionPair> aPos;
-    std::optional<SizePair> aSize;
-    PresParams aPP;
-    std::optional<bool> lVisible;
-
-    // The arguments given by position, in the order above; the ones left out keep their
-    // defaults.
-    template <class... Args>
-    static CreationArgs positional(Args&&... args) {
-        static_assert(sizeof...(Args) <= 6, "Init and Create take at most six arguments");
-        CreationArgs result;
-        auto fields = std::tie(result.oParent, result.oOwner, result.aPos, result.aSize, result.aPP,
-                               result.lVisible);
-        [&]<std::size_t... Index>(std::index_sequence<Index...>) {
-            ((std::get<Index>(fields) = std::forward<Args>(args)), ...);
-        }
-        (std::index_sequence_for<Args...>{});
-        return result;
-    }
+    Window* oParent = {};
+    Window* oOwner = {};
+    std::optional<PositionPair> aPos = {};
+    std::optional<SizePair> aSize = {};
+    PresParams aPP = {};
+    std::optional<bool> lVisible = {};
 };
 
 // Makes an object in the two steps of the platform: constructs it, then runs its Init with the
@@ -104,21 +90,25 @@ class TevStatic : public Window {
     // CreationArgs; the ones left out keep its defaults. Each class that answers its own type
     // from them declares the same three forwarding members; the work is in initFrom and
     // createFrom, which derived classes override.
-    template <class... Args>
-    static std::unique_ptr<TevStatic> New(Args&&... args) {
-        return tev::New<TevStatic>(std::forward<Args>(args)...);
+    static std::unique_ptr<TevStatic> New(Window* oParent = {}, Window* oOwner = {},
+                                          std::optional<PositionPair> aPos = {},
+                                          std::optional<SizePair> aSize = {}, PresParams aPP = {},
+                                          std::optional<bool> lVisible = {}) {
+        return tev::New<TevStatic>(oParent, oOwner, aPos, aSize, std::move(aPP), lVisible);
     }
-    template <class... Args>
-    TevStatic& Init(Args&&... args) {
-        initFrom(CreationArgs::positional(std::forward<Args>(args)...));
+    TevStatic& Init(Window* oParent = {}, Window* oOwner = {},
+                    std::optional<PositionPair> aPos = {}, std::optional<SizePair> aSize = {},
+                    PresParams aPP = {}, std::optional<bool> lVisible = {}) {
+        initFrom({oParent, oOwner, aPos, aSize, std::move(aPP), lVisible});
         return *this;
     }
     // Makes the control's window, topmost among its parent's children. A control is created
     // once; a second Create raises a RuntimeError, and so does a bitmap control whose caption
     // names a missing or malformed bitmap resource.
-    template <class... Args>
-    TevStatic& Create(Args&&... args) {
-        createFrom(CreationArgs::positional(std::forward<Args>(args)...));
+    TevStatic& Create(Window* oParent = {}, Window* oOwner = {},
+                      std::optional<PositionPair> aPos = {}, std::optional<SizePair> aSize = {},
+                      PresParams aPP = {}, std::optional<bool> lVisible = {}) {
+        createFrom({oParent, oOwner, aPos, aSize, std::move(aPP), lVisible});
         return *this;
     }
 

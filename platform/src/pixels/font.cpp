@@ -16,6 +16,12 @@ const GlyphRows& glyphFor(char32_t character) {
 
 std::u32string decodeText(std::string_view text) {
     std::u32string result;
+    decodeTextInto(text, result);
+    return result;
+}
+
+void decodeTextInto(std::string_view text, std::u32string& result) {
+    result.clear();
     result.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -53,7 +59,6 @@ std::u32string decodeText(std::string_view text) {
             ++i;
         }
     }
-    return result;
 }
 
 }  // namespace tev

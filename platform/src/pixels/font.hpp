@@ -24,6 +24,8 @@ const GlyphRows& glyphFor(char32_t character);
 // Decodes UTF-8 text into characters; a byte that is not part of valid UTF-8 stands for the
 // Latin-1 character of the same value, so no input is lost or rejected.
 std::u32string decodeText(std::string_view text);
+// The same into `result`, replacing what it held and reusing its room.
+void decodeTextInto(std::string_view text, std::u32string& result);
 
 #pragma GCC visibility pop
 

@@ -3,6 +3,8 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -56,48 +58,60 @@ DeviceRect DeviceRect::intersected(const DeviceRect& other) const {
     return {left, top, right - left, bottom - top};
 }
 
-Region::Region() : region_(new pixman_region32_t) {
-    pixman_region32_init(region_);
+static_assert(sizeof(pixman_region32_t) <= sizeof(Region) && alignof(pixman_region32_t) <= 8,
+              "a Region holds pixman's region in place");
+static_assert(sizeof(pixman_box32_t) == sizeof(RegionRects::Box) &&
+                  offsetof(pixman_box32_t, x2) == offsetof(RegionRects::Box, x2),
+              "RegionRects reads pixman's boxes as they are");
+
+Region::Region() {
+    pixman_region32_init(native());
 }
 
-Region::Region(const DeviceRect& rect) : region_(new pixman_region32_t) {
-    initRect(region_, rect);
+Region::Region(const DeviceRect& rect) {
+    initRect(native(), rect);
 }
 
-Region::Region(const Region& other) : region_(new pixman_region32_t) {
-    pixman_region32_init(region_);
-    if (!pixman_region32_copy(region_, other.region_)) {
-        pixman_region32_fini(region_);
-        delete region_;
+Region::Region(const Region& other) {
+    pixman_region32_init(native());
+    if (!pixman_region32_copy(native(), other.native())) {
+        pixman_region32_fini(native());
         throw std::bad_alloc();
     }
 }
 
 Region& Region::operator=(const Region& other) {
+    // Copying into the region's own storage reuses the room it has for rectangles.
     if (this != &other) {
-        Region copy(other);
-        std::swap(region_, copy.region_);
+        checked(pixman_region32_copy(native(), other.native()));
     }
     return *this;
 }
 
-Region::Region(Region&& other) noexcept : region_(std::exchange(other.region_, nullptr)) {}
+// pixman's region refers to no address of its own, so its bytes move as they are; the region
+// moved from is left empty.
+Region::Region(Region&& other) noexcept {
+    std::memcpy(storage_, other.storage_, sizeof storage_);
+    pixman_region32_init(other.native());
+}
 
 Region& Region::operator=(Region&& other) noexcept {
-    std::swap(region_, other.region_);
+    if (this != &other) {
+        unsigned char held[sizeof storage_];
+        std::memcpy(held, storage_, sizeof storage_);
+        std::memcpy(storage_, other.storage_, sizeof storage_);
+        std::memcpy(other.storage_, held, sizeof storage_);
+    }
     return *this;
 }
 
 Region::~Region() {
-    if (region_ != nullptr) {
-        pixman_region32_fini(region_);
-        delete region_;
-    }
+    pixman_region32_fini(native());
 }
 
 Region& Region::unite(const DeviceRect& rect) {
     if (!rect.isEmpty()) {
-        checked(pixman_region32_union_rect(region_, region_, rect.x, rect.y,
+        checked(pixman_region32_union_rect(native(), native(), rect.x, rect.y,
                                            static_cast<unsigned>(rect.width),
                                            static_cast<unsigned>(rect.height)));
     }
@@ -105,59 +119,61 @@ Region& Region::unite(const DeviceRect& rect) {
 }
 
 Region& Region::unite(const Region& other) {
-    checked(pixman_region32_union(region_, region_, other.region_));
+    checked(pixman_region32_union(native(), native(), other.native()));
     return *this;
 }
 
 Region& Region::intersect(const DeviceRect& rect) {
-    withRect(region_, rect, pixman_region32_intersect);
+    withRect(native(), rect, pixman_region32_intersect);
     return *this;
 }
 
 Region& Region::intersect(const Region& other) {
-    checked(pixman_region32_intersect(region_, region_, other.region_));
+    checked(pixman_region32_intersect(native(), native(), other.native()));
     return *this;
 }
 
 Region& Region::subtract(const DeviceRect& rect) {
     if (!rect.isEmpty()) {
-        withRect(region_, rect, pixman_region32_subtract);
+        withRect(native(), rect, pixman_region32_subtract);
     }
     return *this;
 }
 
 Region& Region::subtract(const Region& other) {
-    checked(pixman_region32_subtract(region_, region_, other.region_));
+    checked(pixman_region32_subtract(native(), native(), other.native()));
     return *this;
 }
 
 void Region::clear() {
-    pixman_region32_clear(region_);
+    pixman_region32_clear(native());
 }
 
 bool Region::isEmpty() const {
-    return !pixman_region32_not_empty(region_);
+    return !pixman_region32_not_empty(native());
 }
 
 bool Region::contains(int x, int y) const {
-    return pixman_region32_contains_point(region_, x, y, nullptr);
+    return pixman_region32_contains_point(native(), x, y, nullptr);
+}
+
+bool Region::covers(const DeviceRect& rect) const {
+    if (rect.isEmpty()) {
+        return true;
+    }
+    const pixman_box32_t box{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    return pixman_region32_contains_rectangle(native(), &box) == PIXMAN_REGION_IN;
 }
 
 DeviceRect Region::extents() const {
-    const pixman_box32_t* box = pixman_region32_extents(region_);
+    const pixman_box32_t* box = pixman_region32_extents(native());
     return {box->x1, box->y1, box->x2 - box->x1, box->y2 - box->y1};
 }
 
-std::vector<DeviceRect> Region::rects() const {
+RegionRects Region::rects() const {
     int count = 0;
-    const pixman_box32_t* boxes = pixman_region32_rectangles(region_, &count);
-    std::vector<DeviceRect> result;
-    result.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const pixman_box32_t& b = boxes[i];
-        result.push_back({b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1});
-    }
-    return result;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(native(), &count);
+    return {reinterpret_cast<const RegionRects::Box*>(boxes), static_cast<std::size_t>(count)};
 }
 
 long long Region::area() const {
@@ -166,6 +182,10 @@ long long Region::area() const {
         total += static_cast<long long>(r.width) * r.height;
     }
     return total;
+}
+
+bool operator==(const Region& a, const Region& b) {
+    return pixman_region32_equal(a.native(), b.native());
 }
 
 }  // namespace tev

@@ -38,14 +38,15 @@ std::map<int, Entry>& table() {
 }  // namespace
 
 const Bitmap& loadBitmapResource(int id) {
-    const std::string name = "bitmap resource " + std::to_string(id);
+    // The name only for messages: a bitmap decoded before is answered without building it.
+    auto name = [id] { return "bitmap resource " + std::to_string(id); };
     auto found = table().find(id);
     if (found == table().end()) {
-        throw RuntimeError(name, "no such resource");
+        throw RuntimeError(name(), "no such resource");
     }
     Entry& entry = found->second;
     if (!entry.decoded) {
-        entry.decoded = decodeBmp(entry.bytes, name);
+        entry.decoded = decodeBmp(entry.bytes, name());
     }
     return *entry.decoded;
 }

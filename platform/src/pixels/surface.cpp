@@ -1,20 +1,15 @@
 #include "tev/surface.hpp"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "system/file_access.hpp"
+#include "pixels/png_writer.hpp"
 #include "tev/geometry.hpp"
 #include "tev/runtime_error.hpp"
 
@@ -210,7 +205,7 @@ void Surface::moveToMemory(std::uint32_t* pixels, int bytesPerRow) {
     pixels_ = pixels;
     wordsPerRow_ = bytesPerRow / 4;
     owned_.reset();
-    lastFill_.reset();
+    lastFill_.valid = false;
 }
 
 Surface::~Surface() = default;
@@ -233,13 +228,12 @@ bool Surface::fillRect(const DeviceRect& rect, Rgb color, const Region& clip) {
         return false;
     }
     const std::uint32_t value = 0xFF000000u | color.packed();
-    std::vector<DeviceRect> parts = clip.rects();
-    if (lastFill_ && lastFill_->value == value && lastFill_->rect == area &&
-        lastFill_->clip == parts) {
+    if (lastFill_.valid && lastFill_.value == value && lastFill_.rect == area &&
+        lastFill_.clip == clip) {
         return false;
     }
     bool changed = false;
-    for (const DeviceRect& part : parts) {
+    for (const DeviceRect& part : clip.rects()) {
         const DeviceRect piece = part.intersected(area);
         for (int row = piece.y; row < piece.y + piece.height; ++row) {
             std::uint32_t* start = pixelRow(row) + piece.x;
@@ -259,10 +253,12 @@ bool Surface::fillRect(const DeviceRect& rect, Rgb color, const Region& clip) {
             std::fill_n(start, piece.width, value);
         }
     }
-    // Every pixel of the fill now holds its color, whether written or found so.
-    if (owned_ != nullptr) {
-        lastFill_ = LastFill{area, value, std::move(parts)};
-    }
+    // Every pixel of the fill now holds its color, whether written or found so. The clip is
+    // copied into the room the last one had.
+    lastFill_.valid = true;
+    lastFill_.rect = area;
+    lastFill_.value = value;
+    lastFill_.clip = clip;
     return changed;
 }
 
@@ -284,8 +280,8 @@ void Surface::drawLine(int xa, int ya, int xb, int yb, Rgb color, const Region& 
         return;
     }
     const std::uint32_t value = 0xFF000000u | color.packed();
-    const std::vector<DeviceRect> parts = clip.rects();
-    lastFill_.reset();
+    const RegionRects parts = clip.rects();
+    lastFill_.valid = false;
     forEachSlantingLineSpan(
         xa, ya, xb, yb, area.y, area.y + area.height, [&](int row, int left, int right) {
             for (const DeviceRect& part : parts) {
@@ -306,7 +302,7 @@ void Surface::drawBitmap(const Bitmap& bitmap, int x, int y, const Region& clip)
     if (target.isEmpty() || clip.isEmpty()) {
         return;
     }
-    lastFill_.reset();
+    lastFill_.valid = false;
     for (const DeviceRect& part : clip.rects()) {
         const DeviceRect piece = part.intersected(target);
         for (int row = piece.y; row < piece.y + piece.height; ++row) {
@@ -345,8 +341,8 @@ bool Surface::drawGlyph(const std::uint8_t* rows, int rowCount, int x, int y, Rg
             std::copy_n(line.begin() + (target.x - x), target.width, pixels + target.x);
             changed = true;
             // Text beside a filled box (a swatch and its caption) leaves the box's fill known.
-            if (lastFill_ && !lastFill_->rect.intersected(target).isEmpty()) {
-                lastFill_.reset();
+            if (lastFill_.valid && !lastFill_.rect.intersected(target).isEmpty()) {
+                lastFill_.valid = false;
             }
         }
     }
@@ -358,7 +354,7 @@ void Surface::copyFrom(const Surface& source, const Region& region) {
     if (region.isEmpty() || area.isEmpty()) {
         return;
     }
-    lastFill_.reset();
+    lastFill_.valid = false;
     for (const DeviceRect& part : region.rects()) {
         const DeviceRect piece = part.intersected(area);
         for (int row = piece.y; row < piece.y + piece.height; ++row) {
@@ -367,111 +363,8 @@ void Surface::copyFrom(const Surface& source, const Region& region) {
     }
 }
 
-namespace {
-
-// The PNG file being written, and the system's reason when it could not be.
-struct PngFile {
-    std::FILE* file = nullptr;
-    int error = 0;
-    // libpng's own message when it gave up for a reason of its own.
-    char message[200] = {};
-};
-
-void writeToPngFile(png_structp png, png_bytep data, png_size_t length) {
-    auto& out = *static_cast<PngFile*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, out.file) != length) {
-        out.error = errno != 0 ? errno : EIO;
-        png_error(png, "write error");
-    }
-}
-
-void flushPngFile(png_structp png) {
-    auto& out = *static_cast<PngFile*>(png_get_io_ptr(png));
-    if (std::fflush(out.file) != 0 && out.error == 0) {
-        out.error = errno;
-    }
-}
-
-void keepPngMessage(png_structp png, png_const_charp message) {
-    auto& out = *static_cast<PngFile*>(png_get_error_ptr(png));
-    std::snprintf(out.message, sizeof out.message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-// Writes width x height pixels as an 8-bit RGB PNG; row(y, bytes) fills row y's 3 * width
-// bytes. libpng returns from its errors through longjmp, so nothing here owns anything that
-// needs destroying: the caller keeps the row buffer. Answers whether the file was written.
-bool writePngRows(PngFile& out, int width, int height, png_bytep rowBytes,
-                  void (*row)(const void* context, int y, png_bytep bytes), const void* context) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, keepPngMessage, nullptr);
-    if (png == nullptr) {
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &out, writeToPngFile, flushPngFile);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        row(context, y, rowBytes);
-        png_write_row(png, rowBytes);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-// What the rows of an enlarged picture are made from.
-struct ScaledRows {
-    const std::uint32_t* pixels;
-    std::ptrdiff_t wordsPerRow;
-    int width;
-    int scale;
-};
-
-// Row y of the picture: row y / scale of the surface, each pixel repeated scale times.
-void scaledRow(const void* context, int y, png_bytep bytes) {
-    const auto& rows = *static_cast<const ScaledRows*>(context);
-    const std::uint32_t* source = rows.pixels + (y / rows.scale) * rows.wordsPerRow;
-    for (int x = 0; x < rows.width; ++x) {
-        const std::uint32_t value = source[x];
-        for (int repeat = 0; repeat < rows.scale; ++repeat) {
-            *bytes++ = static_cast<png_byte>(value >> 16);
-            *bytes++ = static_cast<png_byte>(value >> 8);
-            *bytes++ = static_cast<png_byte>(value);
-        }
-    }
-}
-
-}  // namespace
-
 void Surface::writePng(const std::string& path, int scale) const {
-    const ScaledRows rows{pixels_, wordsPerRow_, width_, scale};
-    std::vector<png_byte> rowBytes(static_cast<std::size_t>(width_) * scale * 3 + 1);
-    PngFile out;
-    out.file = file_access::openStream(path, "wb");
-    if (out.file == nullptr) {
-        throw RuntimeError("screenshot", "cannot write \"" + path + "\": " + std::strerror(errno));
-    }
-    const bool written =
-        writePngRows(out, width_ * scale, height_ * scale, rowBytes.data(), scaledRow, &rows);
-    if (std::fclose(out.file) != 0 && out.error == 0) {
-        out.error = errno;
-    }
-    if (out.error != 0) {
-        throw RuntimeError("screenshot",
-                           "cannot write \"" + path + "\": " + std::strerror(out.error));
-    }
-    if (!written) {
-        throw RuntimeError("screenshot",
-                           "cannot write \"" + path +
-                               "\": " + (out.message[0] != '\0' ? out.message : "out of memory"));
-    }
+    writeSurfacePng(*this, path, scale);
 }
 
 }  // namespace tev

@@ -59,6 +59,8 @@ class Application::Parts final : public WindowHost {
     const Window& root() const override { return *appWindow_; }
     Surface& frame() override { return *frame_; }
     void damage(const Region& area) override { paint_.damage(area); }
+    const Region& pendingDamage() const override { return paint_.pendingDamage(); }
+    bool repainting() const override { return paint_.repainting(); }
     void notePresented(const DeviceRect& area) override { paint_.notePresented(area); }
     bool setCapture(Window& window, bool capture) override {
         return pointer_.setCapture(window, capture);

@@ -58,10 +58,12 @@ std::optional<PostedEvent> FocusChain::routeKey(const InputEvent& input, bool dr
         return std::nullopt;
     }
     if (holder_ == nullptr) {
-        return PostedEvent{KeyboardKeyDown, static_cast<double>(input.key), held.toBits(), &root_};
+        return PostedEvent{KeyboardKeyDown, static_cast<std::uint32_t>(input.key), held.toBits(),
+                           &root_};
     }
     set(holder_, true);
-    return PostedEvent{KeyboardKeyDown, static_cast<double>(input.key), held.toBits(), holder_};
+    return PostedEvent{KeyboardKeyDown, static_cast<std::uint32_t>(input.key), held.toBits(),
+                       holder_};
 }
 
 void FocusChain::move(bool backwards) {

@@ -24,6 +24,7 @@ PaintPass::PaintPass(Window& root, Surface& frame, Backend& backend)
 void PaintPass::damage(const Region& area) {
     Region inside = area;
     inside.intersect(frame_.bounds());
+    WindowAccess::canvas(root_).beforeRepaint(root_, frame_, inside);
     damage_.unite(inside);
 }
 
@@ -37,7 +38,14 @@ long long PaintPass::repaint() {
     }
     // Damage that painting itself causes waits for the next pass.
     const Region area = std::exchange(damage_, Region());
-    paintTree(root_, area);
+    repainting_ = true;
+    try {
+        paintTree(root_, area, 0);
+    } catch (...) {
+        repainting_ = false;
+        throw;
+    }
+    repainting_ = false;
     Region changed = area;
     changed.unite(presented_);
     presented_.clear();
@@ -52,7 +60,7 @@ void PaintPass::repaintUntilWhole() {
     } while (!damage_.isEmpty() && ++pass < kRepaintPasses);
 }
 
-void PaintPass::paintTree(Window& window, const Region& area) {
+void PaintPass::paintTree(Window& window, const Region& area, std::size_t depth) {
     if (!window.isVisible()) {
         return;
     }
@@ -78,9 +86,13 @@ void PaintPass::paintTree(Window& window, const Region& area) {
         const PaintScope scope(window, frame_, std::move(own));
         window.Paint(Rect{low.x, low.y, high.x, high.y});
     }
-    const std::vector<Window*> children = window.children();
-    for (Window* child : children) {
-        paintTree(*child, clip);
+    if (childLists_.size() <= depth) {
+        childLists_.resize(depth + 1);
+    }
+    childLists_[depth].assign(window.children().begin(), window.children().end());
+    // By index: painting a child may grow the lists of deeper levels, never this one.
+    for (std::size_t i = 0; i < childLists_[depth].size(); ++i) {
+        paintTree(*childLists_[depth][i], clip, depth + 1);
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "tev/region.hpp"
 
 namespace tev {
@@ -20,6 +23,8 @@ class PaintPass {
     // Device pixels drawn outside the pass, shown with the next present without repainting.
     void notePresented(const DeviceRect& area);
     const Region& pendingDamage() const { return damage_; }
+    // Whether a pass is painting now.
+    bool repainting() const { return repainting_; }
 
     // Repaints the damaged areas and presents them with what was drawn outside the pass;
     // answers the number of pixels repainted.
@@ -29,13 +34,17 @@ class PaintPass {
     void repaintUntilWhole();
 
   private:
-    void paintTree(Window& window, const Region& area);
+    void paintTree(Window& window, const Region& area, std::size_t depth);
 
     Window& root_;
     Surface& frame_;
     Backend& backend_;
     Region damage_;
     Region presented_;
+    bool repainting_ = false;
+    // The children of the window being painted at each depth of the tree, copied because a
+    // Paint may change them; the lists keep their room from pass to pass.
+    std::vector<std::vector<Window*>> childLists_;
 };
 
 }  // namespace tev

@@ -7,9 +7,9 @@ namespace tev {
 class Surface;
 
 // What a presentation space draws on: a surface, where the window's pixel (0, 0) lies on it
-// (`left`, `bottomRow`), and the device pixels drawing may reach.
+// (`left`, `bottomRow`), and the device pixels drawing may reach. Never null.
 struct DrawTarget {
-    Surface& surface;
+    Surface* surface;
     int left;
     int bottomRow;
     Region clip;

@@ -22,10 +22,21 @@ const T& expect(const MessageParam& param, const char* operation, const char* ex
 }  // namespace
 
 double MessageParam::asNumber(const char* operation) const {
+    if (const std::int64_t* whole = std::get_if<std::int64_t>(&value_)) {
+        return static_cast<double>(*whole);
+    }
     return expect<double>(*this, operation, "number");
 }
 
 int MessageParam::asInt(const char* operation) const {
+    if (const std::int64_t* whole = std::get_if<std::int64_t>(&value_)) {
+        if (*whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max()) {
+            throw RuntimeError(
+                operation,
+                "expected a whole number message parameter within int, got " + toString());
+        }
+        return static_cast<int>(*whole);
+    }
     const double number = asNumber(operation);
     // A tick index or a key code read as an int: a fraction or a number beyond int would be
     // silently cut by a cast, so it is refused instead.
@@ -51,8 +62,8 @@ Rect MessageParam::asRect(const char* operation) const {
 }
 
 const char* MessageParam::kindName() const {
-    static constexpr const char* kNames[] = {"unset", "number", "position pair", "size pair",
-                                             "rectangle"};
+    static constexpr const char* kNames[] = {"unset",     "number",    "position pair",
+                                             "size pair", "rectangle", "number"};
     return kNames[value_.index()];
 }
 
@@ -73,8 +84,24 @@ std::string MessageParam::toString() const {
         std::string operator()(const Rect& rect) const {
             return "rectangle " + tev::toString(rect);
         }
+        std::string operator()(std::int64_t number) const {
+            return "number " + std::to_string(number);
+        }
     };
     return std::visit(Printer{}, value_);
+}
+
+bool operator==(const MessageParam& a, const MessageParam& b) {
+    if (a.isNumber() && b.isNumber() && a.isInteger() != b.isInteger()) {
+        const std::int64_t whole =
+            a.isInteger() ? std::get<std::int64_t>(a.value_) : std::get<std::int64_t>(b.value_);
+        const double real = a.isInteger() ? std::get<double>(b.value_) : std::get<double>(a.value_);
+        // Equal only when the real number is exactly that whole number.
+        constexpr double kBeyond = 9223372036854775808.0;  // 2^63
+        return real >= -kBeyond && real < kBeyond && std::trunc(real) == real &&
+               static_cast<std::int64_t>(real) == whole;
+    }
+    return a.value_ == b.value_;
 }
 
 }  // namespace tev

@@ -14,7 +14,7 @@ class PaintScope {
     PaintScope(Window& window, Surface& frame, Region clip)
         : window_(window),
           alive_(window.watch()),
-          target_{frame, WindowAccess::deviceLeft(window), WindowAccess::deviceBottomRow(window),
+          target_{&frame, WindowAccess::deviceLeft(window), WindowAccess::deviceBottomRow(window),
                   std::move(clip)} {
         WindowAccess::bindPaintTarget(window_, &target_);
     }

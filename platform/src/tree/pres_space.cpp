@@ -140,15 +140,16 @@ void PresSpace::drawLine(const PositionPair& from, const PositionPair& to, const
     if (reach.intersected(target.clip.extents()).isEmpty()) {
         return;
     }
+    WindowAccess::aim(owner_, target, reach);
     if (clip_) {
         narrowToPath(target, *clip_, operation);
     }
     const DeviceRect touched =
         DeviceRect::spanning(a.x, a.y, b.x, b.y).intersected(target.clip.extents());
-    target.surface.drawLine(a.x, a.y, b.x, b.y, table_[static_cast<std::size_t>(foreground_)],
-                            target.clip);
+    target.surface->drawLine(a.x, a.y, b.x, b.y, table_[static_cast<std::size_t>(foreground_)],
+                             target.clip);
     if (!touched.isEmpty()) {
-        WindowAccess::noteDrawn(owner_, touched);
+        WindowAccess::noteDrawn(owner_, target, touched);
     }
 }
 
@@ -171,29 +172,30 @@ void PresSpace::drawBox(const PositionPair& from, const PositionPair& to, int mo
     DrawTarget target = WindowAccess::drawTarget(owner_);
     const DevicePoint a = toDevice(from, target.left, target.bottomRow, operation);
     const DevicePoint b = toDevice(to, target.left, target.bottomRow, operation);
+    const DeviceRect box = DeviceRect::spanning(a.x, a.y, b.x, b.y);
+    WindowAccess::aim(owner_, target, box);
     if (clip_) {
         narrowToPath(target, *clip_, operation);
     }
-    const DeviceRect box = DeviceRect::spanning(a.x, a.y, b.x, b.y);
     bool changed = false;
     if (mode == Fill || mode == OutlineAndFill) {
         const int areaColor = area_[area::Color].value_or(kDefaultForeground);
         changed |=
-            target.surface.fillRect(box, table_[static_cast<std::size_t>(areaColor)], target.clip);
+            target.surface->fillRect(box, table_[static_cast<std::size_t>(areaColor)], target.clip);
     }
     if (mode == Outline || mode == OutlineAndFill) {
         const Rgb line = table_[static_cast<std::size_t>(foreground_)];
         const int right = box.x + box.width - 1;
         const int bottom = box.y + box.height - 1;
-        changed |= target.surface.fillRect({box.x, box.y, box.width, 1}, line, target.clip);
-        changed |= target.surface.fillRect({box.x, bottom, box.width, 1}, line, target.clip);
-        changed |= target.surface.fillRect({box.x, box.y, 1, box.height}, line, target.clip);
-        changed |= target.surface.fillRect({right, box.y, 1, box.height}, line, target.clip);
+        changed |= target.surface->fillRect({box.x, box.y, box.width, 1}, line, target.clip);
+        changed |= target.surface->fillRect({box.x, bottom, box.width, 1}, line, target.clip);
+        changed |= target.surface->fillRect({box.x, box.y, 1, box.height}, line, target.clip);
+        changed |= target.surface->fillRect({right, box.y, 1, box.height}, line, target.clip);
     }
     // A box that repeats what is there (the same swatch painted again) has nothing to show.
     const DeviceRect touched = box.intersected(target.clip.extents());
     if (changed && !touched.isEmpty()) {
-        WindowAccess::noteDrawn(owner_, touched);
+        WindowAccess::noteDrawn(owner_, target, touched);
     }
 }
 

@@ -19,15 +19,46 @@ class TevCrt::RetainedCanvas final : public WindowCanvas {
     explicit RetainedCanvas(TevCrt& window) : window_(window) {}
 
     void paintLook(Window&, Surface& frame, const Region& clip) override {
+        // The pixels the frame held ahead of the kept ones came back before the damage that
+        // led here was recorded.
         frame.copyFrom(*window_.retained_, clip);
     }
     DrawTarget drawTarget(Window&) override {
         Surface& retained = *window_.retained_;
-        return {retained, 0, PixelHeight - 1, Region(retained.bounds())};
+        return {&retained, 0, PixelHeight - 1, Region(retained.bounds())};
     }
-    void noteDrawn(Window&, const DeviceRect& touched) override {
+    void aim(Window& window, DrawTarget& target, const DeviceRect& reach) override {
+        // Outside the paint pass, a drawing that lands only where the window shows in the
+        // frame, up to date and uncovered, is written there alone, once: the frame then holds
+        // those pixels ahead of the kept surface, which takes them back only when the frame
+        // is about to be repainted there.
+        if (WindowAccess::paintTarget(window) != nullptr || !window.isShowing()) {
+            return;
+        }
+        WindowHost* host = WindowAccess::host(window);
+        if (host == nullptr || &host->root() != &window || host->repainting()) {
+            return;
+        }
+        const DeviceRect inside = reach.intersected(target.surface->bounds());
+        // Pixels the frame holds ahead still show uncovered and up to date (covering them or
+        // damaging them takes them back), so drawing them again needs no look at the tree.
+        if (inside.isEmpty() ||
+            (!window_.frameAhead_.covers(inside) && !window_.frameShowsCurrent(*host, inside))) {
+            return;
+        }
+        target.surface = &host->frame();
+    }
+    void noteDrawn(Window& window, const DrawTarget& target, const DeviceRect& touched) override {
         window_.forgetCells(touched);
-        window_.damageRetained(touched);
+        if (target.surface == window_.retained_.get()) {
+            window_.damageRetained(touched);
+            return;
+        }
+        window_.frameAhead_.unite(touched);
+        WindowCanvas::noteDrawn(window, target, touched);
+    }
+    void beforeRepaint(Window&, const Surface& frame, const Region& area) override {
+        window_.takeBackFromFrame(frame, area);
     }
 
   private:
@@ -55,9 +86,44 @@ std::string TevCrt::setColorPair(std::string_view pair, const char* operation) {
     return previous;
 }
 
+Surface& TevCrt::retainedSurface() {
+    if (WindowHost* host = WindowAccess::host(*this)) {
+        takeBackFromFrame(host->frame(), Region(retained_->bounds()));
+    }
+    return *retained_;
+}
+
+bool TevCrt::frameShowsCurrent(WindowHost& host, const DeviceRect& area) const {
+    // The window's own pixels: not under a child, not waiting to be repainted.
+    Region showing(area);
+    for (const Window* child : children()) {
+        if (child->isVisible()) {
+            showing.subtract(child->visibleRegion());
+        }
+    }
+    showing.subtract(host.pendingDamage());
+    return showing.covers(area);
+}
+
+void TevCrt::takeBackFromFrame(const Surface& frame, const Region& area) {
+    if (frameAhead_.isEmpty() || frameAhead_.extents().intersected(area.extents()).isEmpty()) {
+        return;
+    }
+    Region back = frameAhead_;
+    back.intersect(area);
+    if (back.isEmpty()) {
+        return;
+    }
+    retained_->copyFrom(frame, back);
+    frameAhead_.subtract(back);
+}
+
 void TevCrt::clearText() {
+    // Every kept pixel is written again: none that the frame held ahead is needed back.
+    frameAhead_.clear();
     retained_->fillRect(retained_->bounds(), colors_.background, Region(retained_->bounds()));
-    WindowAccess::noteDrawn(*this, retained_->bounds());
+    forgetCells(retained_->bounds());
+    damageRetained(retained_->bounds());
 }
 
 void TevCrt::setCursor(int row, int column, const char* operation) {
@@ -85,7 +151,10 @@ void TevCrt::writeText(std::string_view text) {
             changed = {};
         }
     };
-    for (const char32_t character : decodeText(text)) {
+    // The characters go through a buffer the window keeps: a line of values written on every
+    // step of a drag allocates nothing.
+    decodeTextInto(text, decoded_);
+    for (const char32_t character : decoded_) {
         if (character == U'\n') {
             ++row_;
             column_ = 0;
@@ -101,6 +170,11 @@ void TevCrt::writeText(std::string_view text) {
             const CellText wanted{character, colors_.foreground, colors_.background, true};
             const bool same = shown == wanted;
             shown = wanted;
+            if (!same && !frameAhead_.isEmpty()) {
+                if (WindowHost* host = WindowAccess::host(*this)) {
+                    takeBackFromFrame(host->frame(), Region(cell));
+                }
+            }
             if (!same && retained_->drawGlyph(glyphFor(character).data(), CellHeight, cell.x,
                                               cell.y, colors_.foreground, colors_.background)) {
                 if (!changed.isEmpty() && changed.y == cell.y &&

@@ -44,9 +44,8 @@ Window& Window::HandleEvent(EventCode nEvent, const MessageParam& mp1, const Mes
         case MouseWheel:
             return Wheel(mp1.asPosition("HandleEvent"), mp2.asPosition("HandleEvent"));
         case KeyboardKeyDown:
-            return KeyDown(
-                static_cast<Key>(static_cast<std::uint32_t>(mp1.asNumber("HandleEvent"))),
-                KeyModifiers::fromBits(static_cast<int>(mp2.asNumber("HandleEvent"))));
+            return KeyDown(static_cast<Key>(static_cast<std::uint32_t>(mp1.asInt("HandleEvent"))),
+                           KeyModifiers::fromBits(mp2.asInt("HandleEvent")));
         default:
             return *this;
     }

@@ -73,8 +73,11 @@ class WindowAccess {
         canvas(window).paintLook(window, frame, clip);
     }
     static DrawTarget drawTarget(Window& window) { return canvas(window).drawTarget(window); }
-    static void noteDrawn(Window& window, const DeviceRect& touched) {
-        canvas(window).noteDrawn(window, touched);
+    static void aim(Window& window, DrawTarget& target, const DeviceRect& reach) {
+        canvas(window).aim(window, target, reach);
+    }
+    static void noteDrawn(Window& window, const DrawTarget& target, const DeviceRect& touched) {
+        canvas(window).noteDrawn(window, target, touched);
     }
 };
 

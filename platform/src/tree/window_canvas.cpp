@@ -24,15 +24,19 @@ DrawTarget WindowCanvas::drawTarget(Window& window) {
         // A window in no shown tree (inside a control that was never created) shows nothing,
         // so its drawing lands nowhere.
         static Surface nowhere(1, 1);
-        return {nowhere, left, bottomRow, Region()};
+        return {&nowhere, left, bottomRow, Region()};
     }
     // Outside the paint pass a window draws only where it shows itself: not over the windows
     // stacked above it, nor over its children when it clips them.
     Region clip = window.isShowing() ? WindowAccess::unobscuredRegion(window) : Region();
-    return {host->frame(), left, bottomRow, std::move(clip)};
+    return {&host->frame(), left, bottomRow, std::move(clip)};
 }
 
-void WindowCanvas::noteDrawn(Window& window, const DeviceRect& touched) {
+void WindowCanvas::aim(Window&, DrawTarget&, const DeviceRect&) {}
+
+void WindowCanvas::beforeRepaint(Window&, const Surface&, const Region&) {}
+
+void WindowCanvas::noteDrawn(Window& window, const DrawTarget&, const DeviceRect& touched) {
     // Inside the paint pass the frame is presented anyway; outside it, show what was drawn.
     if (WindowAccess::paintTarget(window) == nullptr) {
         if (WindowHost* host = WindowAccess::host(window)) {

@@ -26,8 +26,16 @@ class WindowCanvas {
     virtual void paintLook(Window& window, Surface& frame, const Region& clip);
     // The surface and clip that the window's presentation space draws on.
     virtual DrawTarget drawTarget(Window& window);
-    // What a drawing call changed: outside the paint pass it is shown with the next present.
-    virtual void noteDrawn(Window& window, const DeviceRect& touched);
+    // One drawing call that reaches no further than `reach` (device pixels) is about to land on
+    // `target`: a canvas that keeps its window's pixels in two places may send it to the other
+    // one. Nothing changes by default.
+    virtual void aim(Window& window, DrawTarget& target, const DeviceRect& reach);
+    // What a drawing call on `target` changed: outside the paint pass it is shown with the
+    // next present.
+    virtual void noteDrawn(Window& window, const DrawTarget& target, const DeviceRect& touched);
+    // The frame's pixels in `area` are going to be repainted (the paint pass was told to):
+    // a canvas that left its window's current pixels only in the frame takes them back first.
+    virtual void beforeRepaint(Window& window, const Surface& frame, const Region& area);
 };
 
 }  // namespace tev

@@ -23,6 +23,10 @@ class WindowHost {
     virtual Surface& frame() = 0;
     // Device pixels to repaint in the next paint pass.
     virtual void damage(const Region& area) = 0;
+    // The device pixels the next paint pass repaints.
+    virtual const Region& pendingDamage() const = 0;
+    // Whether a paint pass is painting the frame now.
+    virtual bool repainting() const = 0;
     // Device pixels drawn outside the paint pass, to show with the next present.
     virtual void notePresented(const DeviceRect& area) = 0;
     virtual bool setCapture(Window& window, bool capture) = 0;

@@ -96,18 +96,22 @@ class TevThumb : public TevStatic {
     bool lHasCapture = false;
 
     // The two steps, as TevStatic's, answering a TevThumb.
-    template <class... Args>
-    static std::unique_ptr<TevThumb> New(Args&&... args) {
-        return tev::New<TevThumb>(std::forward<Args>(args)...);
+    static std::unique_ptr<TevThumb> New(Window* oParent = {}, Window* oOwner = {},
+                                         std::optional<PositionPair> aPos = {},
+                                         std::optional<SizePair> aSize = {}, PresParams aPP = {},
+                                         std::optional<bool> lVisible = {}) {
+        return tev::New<TevThumb>(oParent, oOwner, aPos, aSize, std::move(aPP), lVisible);
     }
-    template <class... Args>
-    TevThumb& Init(Args&&... args) {
-        initFrom(CreationArgs::positional(std::forward<Args>(args)...));
+    TevThumb& Init(Window* oParent = {}, Window* oOwner = {}, std::optional<PositionPair> aPos = {},
+                   std::optional<SizePair> aSize = {}, PresParams aPP = {},
+                   std::optional<bool> lVisible = {}) {
+        initFrom({oParent, oOwner, aPos, aSize, std::move(aPP), lVisible});
         return *this;
     }
-    template <class... Args>
-    TevThumb& Create(Args&&... args) {
-        createFrom(CreationArgs::positional(std::forward<Args>(args)...));
+    TevThumb& Create(Window* oParent = {}, Window* oOwner = {},
+                     std::optional<PositionPair> aPos = {}, std::optional<SizePair> aSize = {},
+                     PresParams aPP = {}, std::optional<bool> lVisible = {}) {
+        createFrom({oParent, oOwner, aPos, aSize, std::move(aPP), lVisible});
         return *this;
     }
 
@@ -137,23 +141,27 @@ class TevSlider : public TevStatic {
     SliderCallback Track;
 
     // The two steps, with the creation arguments by position (see CreationArgs).
-    template <class... Args>
-    static std::unique_ptr<TevSlider> New(Args&&... args) {
-        return tev::New<TevSlider>(std::forward<Args>(args)...);
+    static std::unique_ptr<TevSlider> New(Window* oParent = {}, Window* oOwner = {},
+                                          std::optional<PositionPair> aPos = {},
+                                          std::optional<SizePair> aSize = {}, PresParams aPP = {},
+                                          std::optional<bool> lVisible = {}) {
+        return tev::New<TevSlider>(oParent, oOwner, aPos, aSize, std::move(aPP), lVisible);
     }
     // Sets up the object and its thumb object; no window yet. An unset size is {20, 100}, an
     // unset visibility true.
-    template <class... Args>
-    TevSlider& Init(Args&&... args) {
-        initFrom(CreationArgs::positional(std::forward<Args>(args)...));
+    TevSlider& Init(Window* oParent = {}, Window* oOwner = {},
+                    std::optional<PositionPair> aPos = {}, std::optional<SizePair> aSize = {},
+                    PresParams aPP = {}, std::optional<bool> lVisible = {}) {
+        initFrom({oParent, oOwner, aPos, aSize, std::move(aPP), lVisible});
         return *this;
     }
     // Makes the slider's window (hidden) and the thumb's, computes the track from the size of
     // this call (or the size given to Init), puts the thumb on tick 1 and then shows the
     // slider unless lVisible (or Init's visibility) is false.
-    template <class... Args>
-    TevSlider& Create(Args&&... args) {
-        createFrom(CreationArgs::positional(std::forward<Args>(args)...));
+    TevSlider& Create(Window* oParent = {}, Window* oOwner = {},
+                      std::optional<PositionPair> aPos = {}, std::optional<SizePair> aSize = {},
+                      PresParams aPP = {}, std::optional<bool> lVisible = {}) {
+        createFrom({oParent, oOwner, aPos, aSize, std::move(aPP), lVisible});
         return *this;
     }
 
