@@ -56,53 +56,43 @@ int reply(sd_bus_message* call, sd_bus_error* error, Fill fill) {
     });
 }
 
-// The find callbacks: which objects have which interface.
-int findAccessible(sd_bus*, const char* path, const char*, void* userdata, void** found,
-                   sd_bus_error*) {
-    if (AtspiBridge::served() == nullptr || !AtspiBridge::served()->resolve(path).valid) {
+// The find callbacks: which objects have which interface. `has` says whether a node that
+// exists carries it.
+template <typename Has>
+int findWhere(const char* path, void* userdata, void** found, Has has) {
+    if (AtspiBridge::served() == nullptr) {
+        return 0;
+    }
+    const AtspiBridge::Node node = AtspiBridge::served()->resolve(path);
+    if (!node.valid || !has(node)) {
         return 0;
     }
     *found = userdata;
     return 1;
+}
+
+int findAccessible(sd_bus*, const char* path, const char*, void* userdata, void** found,
+                   sd_bus_error*) {
+    return findWhere(path, userdata, found, [](const AtspiBridge::Node&) { return true; });
 }
 
 int findApplication(sd_bus*, const char* path, const char*, void* userdata, void** found,
                     sd_bus_error*) {
-    if (AtspiBridge::served() == nullptr) {
-        return 0;
-    }
-    const AtspiBridge::Node node = AtspiBridge::served()->resolve(path);
-    if (!node.valid || node.window != nullptr) {
-        return 0;
-    }
-    *found = userdata;
-    return 1;
+    return findWhere(path, userdata, found,
+                     [](const AtspiBridge::Node& node) { return node.window == nullptr; });
 }
 
 int findComponent(sd_bus*, const char* path, const char*, void* userdata, void** found,
                   sd_bus_error*) {
-    if (AtspiBridge::served() == nullptr) {
-        return 0;
-    }
-    const AtspiBridge::Node node = AtspiBridge::served()->resolve(path);
-    if (!node.valid || node.window == nullptr) {
-        return 0;
-    }
-    *found = userdata;
-    return 1;
+    return findWhere(path, userdata, found,
+                     [](const AtspiBridge::Node& node) { return node.window != nullptr; });
 }
 
 int findValue(sd_bus*, const char* path, const char*, void* userdata, void** found, sd_bus_error*) {
-    if (AtspiBridge::served() == nullptr) {
-        return 0;
-    }
-    const AtspiBridge::Node node = AtspiBridge::served()->resolve(path);
-    const auto* control = dynamic_cast<const TevStatic*>(node.window);
-    if (!node.valid || control == nullptr || !control->accessibleValue()) {
-        return 0;
-    }
-    *found = userdata;
-    return 1;
+    return findWhere(path, userdata, found, [](const AtspiBridge::Node& node) {
+        const auto* control = dynamic_cast<const TevStatic*>(node.window);
+        return control != nullptr && control->accessibleValue().has_value();
+    });
 }
 
 // A property getter of a node, writing into `message`.

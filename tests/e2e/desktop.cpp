@@ -1,8 +1,11 @@
 #include "desktop.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -47,6 +50,21 @@ void writeDiff(const Screenshot& actual, const Surface& expected, const std::str
 }
 
 }  // namespace
+
+bool onPath(std::string_view program) {
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path != nullptr ? path : "/usr/bin:/bin";
+    while (!folders.empty()) {
+        const std::size_t end = std::min(folders.find(':'), folders.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(0, end)) / program;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return true;
+        }
+        folders.remove_prefix(std::min(end + 1, folders.size()));
+    }
+    return false;
+}
 
 std::vector<std::string> programEnvironment(std::vector<std::string> extra) {
     // Set but empty counts as not set.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/child_process.hpp"
@@ -25,6 +26,10 @@ inline const std::string kSliderProbe = TEV_E2E_SLIDER_PROBE;
 // that the sanitizer build needs for system libraries the programs load. The desktop's scale
 // settings of the test's own environment are cleared.
 std::vector<std::string> programEnvironment(std::vector<std::string> extra = {});
+
+// Whether `program` is an executable file in one of PATH's folders (/usr/bin and /bin when
+// PATH is not set): the tests of an outside program skip where it is missing.
+bool onPath(std::string_view program);
 
 // The window backend the tests run against: TEV_E2E_PLATFORM (x11 or sdl; the build runs
 // every test once for each), or auto when it is not set.

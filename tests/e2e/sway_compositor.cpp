@@ -13,24 +13,11 @@
 #include <string_view>
 #include <thread>
 
+#include "desktop.hpp"
+
 namespace tev::e2e {
 
 namespace {
-
-bool onPath(std::string_view program) {
-    const char* path = std::getenv("PATH");
-    std::string_view folders = path != nullptr ? path : "/usr/bin:/bin";
-    while (!folders.empty()) {
-        const std::size_t end = std::min(folders.find(':'), folders.size());
-        const std::filesystem::path candidate =
-            std::filesystem::path(folders.substr(0, end)) / program;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return true;
-        }
-        folders.remove_prefix(std::min(end + 1, folders.size()));
-    }
-    return false;
-}
 
 // The unprivileged account the compositor runs under when the test runs as root.
 constexpr const char* kUnprivilegedUser = "nobody";
