@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -42,38 +44,88 @@ AtspiBridge* AtspiBridge::served() {
     return servedBridge;
 }
 
-void AtspiBridge::start(const BusDeadline& deadline) {
+void AtspiBridge::start() {
     sd_bus* bus = bus_.get();
     publishInterfaces(bus, *this);
     // Which events screen readers listen for: the registry's list, kept up to date by its
     // signals, which are subscribed to first so that no change is missed in between.
     followRegistry(bus, *this);
-    MessagePointer events =
-        callBounded(bus, kRegistryName, kRegistryPath, kRegistryName, "GetRegisteredEvents",
-                    deadline, [](sd_bus_message*) { return 0; });
-    check(sd_bus_message_enter_container(events.get(), 'a', "(ss)"), "GetRegisteredEvents");
-    const char* listenerBus = nullptr;
-    const char* listenerEvent = nullptr;
-    while (sd_bus_message_read(events.get(), "(ss)", &listenerBus, &listenerEvent) > 0) {
-        listeners_.emplace_back(listenerBus, listenerEvent);
-    }
-    updateListening();
-
     const char* unique = nullptr;
     check(sd_bus_get_unique_name(bus, &unique), "the accessibility bus gave no name");
     uniqueName_ = unique;
+    askRegistry(
+        newMethodCall(bus, kRegistryName, kRegistryPath, kRegistryName, "GetRegisteredEvents"),
+        &AtspiBridge::registeredEventsArrived);
     // The registry lists the application on the desktop and answers the desktop, which is
     // the application's parent.
-    MessagePointer desktop =
-        callBounded(bus, kRegistryName, kRootPath, "org.a11y.atspi.Socket", "Embed", deadline,
-                    [this](sd_bus_message* call) {
-                        return sd_bus_message_append(call, "(so)", uniqueName_.c_str(), kRootPath);
-                    });
+    MessagePointer embed =
+        newMethodCall(bus, kRegistryName, kRootPath, "org.a11y.atspi.Socket", "Embed");
+    check(sd_bus_message_append(embed.get(), "(so)", uniqueName_.c_str(), kRootPath), "Embed");
+    askRegistry(embed, &AtspiBridge::embedded);
+}
+
+void AtspiBridge::askRegistry(const MessagePointer& call, sd_bus_message_handler_t answered) {
+    const auto patience =
+        std::chrono::duration_cast<std::chrono::microseconds>(kRegistryPatience).count();
+    check(sd_bus_call_async(bus_.get(), nullptr, call.get(), answered, this,
+                            static_cast<std::uint64_t>(patience)),
+          "the registry could not be asked");
+}
+
+namespace {
+
+// The reason an answer is an error, or "" when it is a reply.
+std::string errorOf(sd_bus_message* reply, const char* member) {
+    const sd_bus_error* error = sd_bus_message_get_error(reply);
+    if (error == nullptr) {
+        return {};
+    }
+    return std::string(member) + ": " +
+           (error->message != nullptr ? error->message
+                                      : (error->name != nullptr ? error->name : "failed"));
+}
+
+}  // namespace
+
+int AtspiBridge::registeredEventsArrived(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+    auto& bridge = *static_cast<AtspiBridge*>(userdata);
+    if (std::string error = errorOf(reply, "GetRegisteredEvents"); !error.empty()) {
+        bridge.pendingDrop_ = std::move(error);
+        return 0;
+    }
+    if (sd_bus_message_enter_container(reply, 'a', "(ss)") < 0) {
+        bridge.pendingDrop_ = "GetRegisteredEvents: an answer of another form";
+        return 0;
+    }
+    const char* listenerBus = nullptr;
+    const char* listenerEvent = nullptr;
+    while (sd_bus_message_read(reply, "(ss)", &listenerBus, &listenerEvent) > 0) {
+        // A listener whose registration signal came before this answer is listed once.
+        const auto entry = std::make_pair(std::string(listenerBus), std::string(listenerEvent));
+        if (std::find(bridge.listeners_.begin(), bridge.listeners_.end(), entry) ==
+            bridge.listeners_.end()) {
+            bridge.listeners_.push_back(entry);
+        }
+    }
+    bridge.updateListening();
+    return 0;
+}
+
+int AtspiBridge::embedded(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+    auto& bridge = *static_cast<AtspiBridge*>(userdata);
+    if (std::string error = errorOf(reply, "Embed"); !error.empty()) {
+        bridge.pendingDrop_ = std::move(error);
+        return 0;
+    }
     const char* desktopName = nullptr;
     const char* desktopPath = nullptr;
-    check(sd_bus_message_read(desktop.get(), "(so)", &desktopName, &desktopPath), "Embed");
-    desktopName_ = desktopName;
-    desktopPath_ = desktopPath;
+    if (sd_bus_message_read(reply, "(so)", &desktopName, &desktopPath) < 0) {
+        bridge.pendingDrop_ = "Embed: an answer of another form";
+        return 0;
+    }
+    bridge.desktopName_ = desktopName;
+    bridge.desktopPath_ = desktopPath;
+    return 0;
 }
 
 bool AtspiBridge::hasWork() const {
@@ -109,6 +161,10 @@ void AtspiBridge::dispatch() {
         const int r = sd_bus_process(bus_.get(), nullptr);
         if (r < 0) {
             drop(std::string("the connection failed: ") + std::strerror(-r));
+            return;
+        }
+        if (!pendingDrop_.empty()) {
+            drop(pendingDrop_);
             return;
         }
         if (r == 0) {
@@ -155,7 +211,7 @@ std::unique_ptr<AccessibilityBridge> connectAtspiBridge(Application& application
     }
     auto bridge = std::make_unique<atspi::AtspiBridge>(application, programName,
                                                        connectBus(address, deadline));
-    bridge->start(deadline);
+    bridge->start();
     return bridge;
 }
 

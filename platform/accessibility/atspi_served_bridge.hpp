@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +34,12 @@ class AtspiBridge final : public AccessibilityBridge {
     // has one application with a bridge.
     static AtspiBridge* served();
 
-    // Publishes the tree and joins the registry, within the deadline.
-    void start(const BusDeadline& deadline);
+    // Publishes the tree and asks the registry for its listeners and to list the application on
+    // the desktop. The registry's answers arrive while the program runs, so that a registry slow
+    // to answer (a desktop still starting, a loaded machine) holds up neither the first frame nor
+    // the screen readers for good; one that gives no answer in kRegistryPatience is dropped.
+    void start();
+    static constexpr std::chrono::seconds kRegistryPatience{5};
 
     int descriptor() const override { return bus_ ? sd_bus_get_fd(bus_.get()) : -1; }
     void dispatch() override;
@@ -101,6 +106,14 @@ class AtspiBridge final : public AccessibilityBridge {
     void stateChanged(const std::string& path, const char* state, bool on);
     // The bus failed while the program ran: screen readers lose the program, which goes on.
     void drop(const std::string& reason);
+    // Sends `call` to the registry; `answered` gets its reply, or the error sd-bus makes of a
+    // reply that does not come in kRegistryPatience.
+    void askRegistry(const MessagePointer& call, sd_bus_message_handler_t answered);
+    static int registeredEventsArrived(sd_bus_message* reply, void* bridge, sd_bus_error*);
+    static int embedded(sd_bus_message* reply, void* bridge, sd_bus_error*);
+    // Why the registry's answer means the bus is to go. A reply handler runs inside sd-bus's
+    // processing of the connection, which it must not close: dispatch drops the bus after.
+    std::string pendingDrop_;
 };
 
 // The value of a control that has one.

@@ -353,7 +353,11 @@ class ScreenReaderTest(unittest.TestCase):
         values = [value for kind, name, value in self.events
                   if kind.startswith("object:property-change") and name == "Green"]
         self.assertEqual(values, sorted(values), "the drag's values rise")
-        self.assertGreaterEqual(len(values), 3, f"one event a tick: {values}")
+        # On X11 the program sees each motion, so the knob passes the ticks between. A
+        # compositor may fold the motions it gets while it is busy into one, and the knob then
+        # jumps: fewer ticks, each still one event.
+        self.assertGreaterEqual(len(values), 1 if on_wayland() else 3,
+                                f"one event a tick: {values}")
         self.assertIn(("focus:", "Green", None), self.events, "a press focuses")
 
     def test_a_value_set_by_the_client_moves_the_slider_on_screen(self):
