@@ -7,11 +7,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop.hpp"
 #include "support/golden.hpp"
 #include "support/test_app.hpp"
+#include "window_manager.hpp"
 
 namespace tev::e2e {
 namespace {
@@ -292,6 +294,121 @@ TEST(MixerWindow, CloseRequestEndsTheProgramWithStatusZero) {
     desktop.x().requestClose(*id);
     EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
     EXPECT_EQ(mixer.errors(), "");
+}
+
+// Whether `shot` shows `frame` with its top-left corner at (x, y) and the grey margin
+// (#808080) on every other pixel; on the first difference, says where.
+::testing::AssertionResult showsFrameOnMargin(const Screenshot& shot, const Surface& frame, int x,
+                                              int y) {
+    constexpr Rgb kMargin{128, 128, 128};
+    for (int sy = 0; sy < shot.height; ++sy) {
+        for (int sx = 0; sx < shot.width; ++sx) {
+            const bool inFrame =
+                sx >= x && sy >= y && sx < x + frame.width() && sy < y + frame.height();
+            const Rgb wanted = inFrame ? frame.rgbAt(sx - x, sy - y) : kMargin;
+            if (!(shot.at(sx, sy) == wanted)) {
+                return ::testing::AssertionFailure() << "at (" << sx << ", " << sy << ") "
+                                                     << (inFrame ? "in the frame" : "in the margin")
+                                                     << ": " << testing::describe(shot.at(sx, sy))
+                                                     << ", expected " << testing::describe(wanted);
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Waits until the window's client area, read back where the server has it now, is larger
+// than `smaller` in both directions; answers its placement then, or nothing after a while.
+std::optional<ScreenRect> waitForGrowth(XClient& x, XWindowId id, const ScreenRect& smaller) {
+    const auto deadline = std::chrono::steady_clock::now() + seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ScreenRect now = x.placement(id);
+        if (now.width > smaller.width && now.height > smaller.height) {
+            // Let the size settle: the window may grow in steps.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return x.placement(id);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+// Maximised (through the system, as its maximise button does, under a window manager), the
+// window shows the whole frame at the largest whole scale its client area holds, centred on
+// the grey margin; and a click on a track still lands where the frame shows it. Checked against
+// the client area Wine really gives, which is the screen less the title bar and panel space.
+TEST(MixerWindow, MaximisedShowsTheWholeFrameCentredOnTheMarginAndTakesClicks) {
+#ifdef TEV_E2E_WINDOWS_MAXIMISE
+    const std::string maximise = TEV_E2E_WINDOWS_MAXIMISE;
+#else
+    const std::string maximise;
+#endif
+    if (platformUnderTest() != "win32" || maximise.empty()) {
+        GTEST_SKIP() << "maximising from outside is tested for the Windows build under Wine; "
+                        "the X11 desktop's own under a window manager";
+    }
+    if (!WindowManager::installed()) {
+        GTEST_SKIP() << "xfwm4 or dbus-run-session is not installed (Debian packages xfwm4 and "
+                        "dbus): Wine maximises only through a window manager";
+    }
+    Desktop desktop(ScreenSize{1280, 1024});
+    XClient& x = desktop.x();
+    WindowManager windowManager(desktop.display(), x, testFileName(".xfwm4.log"));
+    ChildProcess& mixer = desktop.start({kMixer});
+    const std::optional<XWindowId> id = desktop.waitForWindow(mixer, "slidrgb");
+    ASSERT_TRUE(id) << mixer.errors();
+    const ScreenRect normal = x.placement(*id);
+    ASSERT_EQ(normal.width, 640);
+    ASSERT_EQ(normal.height, 400);
+
+    ChildProcess maximiser({TEV_E2E_WINE_RUN, maximise}, {"DISPLAY=" + desktop.display()});
+    ASSERT_EQ(maximiser.waitForExit(seconds(30)), 0) << "no window to maximise";
+    const std::optional<ScreenRect> client = waitForGrowth(x, *id, normal);
+    ASSERT_TRUE(client) << "the window did not grow when maximised";
+
+    // The largest whole scale the client area holds, and where the frame lies in it.
+    int scale = 1;
+    while (640 * (scale + 1) <= client->width && 400 * (scale + 1) <= client->height) {
+        ++scale;
+    }
+    ASSERT_GE(scale, 2) << "a client area of " << client->width << " x " << client->height;
+    const int frameX = (client->width - 640 * scale) / 2;
+    const int frameY = (client->height - 400 * scale) / 2;
+    constexpr int kTrackX = 140;
+    constexpr int kTrackY = 280;
+    const std::vector<std::unique_ptr<Surface>> expected = e2e::offscreenFrames(
+        {"screenshot",
+         // Replay positions are window pixels, at the scale.
+         "click " + std::to_string(kTrackX * scale) + " " + std::to_string(kTrackY * scale),
+         "screenshot"},
+        scale);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    auto waitUntilShows = [&](const Surface& frame, const std::string& name) {
+        const auto deadline = std::chrono::steady_clock::now() + seconds(10);
+        for (;;) {
+            const Screenshot shot = x.capture(*client);
+            ::testing::AssertionResult shows = showsFrameOnMargin(shot, frame, frameX, frameY);
+            if (shows || std::chrono::steady_clock::now() >= deadline) {
+                if (!shows) {
+                    shot.writePng(testFileName("." + name + ".actual.png"));
+                }
+                return shows << " (" << name << ", client area " << client->width << " x "
+                             << client->height << " at (" << client->x << ", " << client->y
+                             << "), scale " << scale << ")";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    EXPECT_TRUE(waitUntilShows(*expected[0], "maximised"));
+
+    x.movePointer(client->x + frameX + kTrackX * scale, client->y + frameY + kTrackY * scale);
+    x.pressLeftButton();
+    x.releaseLeftButton();
+    EXPECT_TRUE(waitUntilShows(*expected[1], "clicked"));
+
+    x.requestClose(*id);
+    EXPECT_EQ(mixer.waitForExit(seconds(10)), 0) << mixer.errors();
 }
 
 // Ctrl+Q asks to close, as the close button does, for a window without decorations.

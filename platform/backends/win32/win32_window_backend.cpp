@@ -240,6 +240,13 @@ void Win32WindowBackend::waitForInput(const Surface& frame, std::vector<InputEve
     const std::size_t before = input.size();
     MSG message{};
     while (input.size() == before) {
+        // A request to close from outside (Ctrl+C in the console) wakes the loop with an empty
+        // message and waits here, one byte a request.
+        if (takeCloseRequest()) {
+            pointer_.mouseTakenAway(input);
+            pointer_.closeRequested(input);
+            break;
+        }
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) {
             // WM_QUIT, which nothing here posts, or a broken message queue: asked to close.

@@ -75,8 +75,17 @@ void close(int descriptor) {
 }
 
 bool takeByte(int descriptor) {
+    if (descriptor < 0) {
+        return false;
+    }
+    // A pipe's read would wait for a byte: it reads only one already there.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    DWORD waiting = 0;
+    if (PeekNamedPipe(handle, nullptr, 0, nullptr, &waiting, nullptr) && waiting == 0) {
+        return false;
+    }
     char byte = 0;
-    return descriptor >= 0 && _read(descriptor, &byte, 1) == 1;
+    return _read(descriptor, &byte, 1) == 1;
 }
 
 }  // namespace tev::file_access
