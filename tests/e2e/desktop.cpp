@@ -51,6 +51,25 @@ void writeDiff(const Screenshot& actual, const Surface& expected, const std::str
 
 }  // namespace
 
+::testing::AssertionResult showsFrameOnMargin(const Screenshot& shot, const Surface& frame, int x,
+                                              int y) {
+    constexpr Rgb kMargin{128, 128, 128};
+    for (int sy = 0; sy < shot.height; ++sy) {
+        for (int sx = 0; sx < shot.width; ++sx) {
+            const bool inFrame =
+                sx >= x && sy >= y && sx < x + frame.width() && sy < y + frame.height();
+            const Rgb wanted = inFrame ? frame.rgbAt(sx - x, sy - y) : kMargin;
+            if (!(shot.at(sx, sy) == wanted)) {
+                return ::testing::AssertionFailure() << "at (" << sx << ", " << sy << ") "
+                                                     << (inFrame ? "in the frame" : "in the margin")
+                                                     << ": " << testing::describe(shot.at(sx, sy))
+                                                     << ", expected " << testing::describe(wanted);
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 bool onPath(std::string_view program) {
     const char* path = std::getenv("PATH");
     std::string_view folders = path != nullptr ? path : "/usr/bin:/bin";

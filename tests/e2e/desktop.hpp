@@ -31,6 +31,12 @@ std::vector<std::string> programEnvironment(std::vector<std::string> extra = {})
 // PATH is not set): the tests of an outside program skip where it is missing.
 bool onPath(std::string_view program);
 
+// Whether `shot` shows `frame` with its top-left corner at (x, y) and the grey margin of a
+// window larger than its frame (#808080) on every other pixel; on the first difference, says
+// where.
+::testing::AssertionResult showsFrameOnMargin(const Screenshot& shot, const Surface& frame, int x,
+                                              int y);
+
 // The window backend the tests run against: TEV_E2E_PLATFORM (x11 or sdl; the build runs
 // every test once for each), or auto when it is not set.
 const std::string& platformUnderTest();

@@ -296,27 +296,6 @@ TEST(MixerWindow, CloseRequestEndsTheProgramWithStatusZero) {
     EXPECT_EQ(mixer.errors(), "");
 }
 
-// Whether `shot` shows `frame` with its top-left corner at (x, y) and the grey margin
-// (#808080) on every other pixel; on the first difference, says where.
-::testing::AssertionResult showsFrameOnMargin(const Screenshot& shot, const Surface& frame, int x,
-                                              int y) {
-    constexpr Rgb kMargin{128, 128, 128};
-    for (int sy = 0; sy < shot.height; ++sy) {
-        for (int sx = 0; sx < shot.width; ++sx) {
-            const bool inFrame =
-                sx >= x && sy >= y && sx < x + frame.width() && sy < y + frame.height();
-            const Rgb wanted = inFrame ? frame.rgbAt(sx - x, sy - y) : kMargin;
-            if (!(shot.at(sx, sy) == wanted)) {
-                return ::testing::AssertionFailure() << "at (" << sx << ", " << sy << ") "
-                                                     << (inFrame ? "in the frame" : "in the margin")
-                                                     << ": " << testing::describe(shot.at(sx, sy))
-                                                     << ", expected " << testing::describe(wanted);
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // Waits until the window's client area, read back where the server has it now, is larger
 // than `smaller` in both directions; answers its placement then, or nothing after a while.
 std::optional<ScreenRect> waitForGrowth(XClient& x, XWindowId id, const ScreenRect& smaller) {
@@ -340,8 +319,10 @@ std::optional<ScreenRect> waitForGrowth(XClient& x, XWindowId id, const ScreenRe
 TEST(MixerWindow, MaximisedShowsTheWholeFrameCentredOnTheMarginAndTakesClicks) {
 #ifdef TEV_E2E_WINDOWS_MAXIMISE
     const std::string maximise = TEV_E2E_WINDOWS_MAXIMISE;
+    const std::string wineRun = TEV_E2E_WINE_RUN;
 #else
     const std::string maximise;
+    const std::string wineRun;
 #endif
     if (platformUnderTest() != "win32" || maximise.empty()) {
         GTEST_SKIP() << "maximising from outside is tested for the Windows build under Wine; "
@@ -361,7 +342,7 @@ TEST(MixerWindow, MaximisedShowsTheWholeFrameCentredOnTheMarginAndTakesClicks) {
     ASSERT_EQ(normal.width, 640);
     ASSERT_EQ(normal.height, 400);
 
-    ChildProcess maximiser({TEV_E2E_WINE_RUN, maximise}, {"DISPLAY=" + desktop.display()});
+    ChildProcess maximiser({wineRun, maximise}, {"DISPLAY=" + desktop.display()});
     ASSERT_EQ(maximiser.waitForExit(seconds(30)), 0) << "no window to maximise";
     const std::optional<ScreenRect> client = waitForGrowth(x, *id, normal);
     ASSERT_TRUE(client) << "the window did not grow when maximised";

@@ -28,29 +28,6 @@ using Clock = std::chrono::steady_clock;
                         "and dbus): no window manager to run the mixer under";               \
     }
 
-// The color around the frame in a window larger than it.
-constexpr Rgb kMargin{128, 128, 128};
-
-// Whether `shot` shows `frame` with its top-left corner at (x, y) and the margin color on
-// every other pixel; on the first difference, says where.
-::testing::AssertionResult showsFrameOnMargin(const Screenshot& shot, const Surface& frame, int x,
-                                              int y) {
-    for (int sy = 0; sy < shot.height; ++sy) {
-        for (int sx = 0; sx < shot.width; ++sx) {
-            const bool inFrame =
-                sx >= x && sy >= y && sx < x + frame.width() && sy < y + frame.height();
-            const Rgb wanted = inFrame ? frame.rgbAt(sx - x, sy - y) : kMargin;
-            if (!(shot.at(sx, sy) == wanted)) {
-                return ::testing::AssertionFailure() << "at (" << sx << ", " << sy << ") "
-                                                     << (inFrame ? "in the frame" : "in the margin")
-                                                     << ": " << testing::describe(shot.at(sx, sy))
-                                                     << ", expected " << testing::describe(wanted);
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // Waits until the screen area shows `frame` at (x, y) inside it on the margin; leaves the last
 // capture as NAME.actual.png in the test output folder when it does not.
 ::testing::AssertionResult waitUntilScreenShows(XClient& x, const ScreenRect& area,

@@ -23,7 +23,8 @@ constexpr Rgb kBlue{0, 0, 255};
 
 // A filled box on the application window in a color of its own, window coordinates.
 void fillBox(PresSpace& ps, int x1, int y1, int x2, int y2, Rgb color) {
-    ps.setColorIndex(ps.maxColorIndex(), {double(color.red), double(color.green), double(color.blue)});
+    ps.setColorIndex(ps.maxColorIndex(),
+                     {double(color.red), double(color.green), double(color.blue)});
     AttributeArray attributes = Array(5);
     attributes[area::Color] = ps.maxColorIndex();
     ps.setAttrArea(attributes);
