@@ -31,6 +31,11 @@
 namespace tev::e2e {
 namespace {
 
+// The name of a test run once for each Wayland backend: the backend's.
+std::string backendName(const ::testing::TestParamInfo<const char*>& info) {
+    return info.param;
+}
+
 using std::chrono::seconds;
 
 #define SKIP_WITHOUT_WESTON()                                                          \
@@ -240,9 +245,7 @@ TEST_P(DesktopShellTest, ShowsTheFramesTakesInputAndWearsATitleBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DesktopShellTest, ::testing::Values("wayland", "sdl"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
-                         });
+                         backendName);
 
 // Weston's kiosk shell gives every window the output's whole size, as tiling compositors do:
 // the frame shows whole in the middle of the output with one plain color around it, and takes
@@ -336,9 +339,7 @@ TEST_P(KioskShellTest, ShowsTheWholeFrameCentredOnOnePlainColor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, KioskShellTest, ::testing::Values("wayland", "sdl"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
-                         });
+                         backendName);
 
 // SIGTERM asks the Wayland window to close, as its close button does: the screenshot is
 // written and the status is 128 + the signal. Either backend's wait on the compositor is woken
@@ -753,9 +754,7 @@ TEST(WaylandWindow, ACompositorThatGoesAwayEndsItWithOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CloseSignalTest, ::testing::Values("wayland", "sdl"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
-                         });
+                         backendName);
 
 }  // namespace
 }  // namespace tev::e2e
