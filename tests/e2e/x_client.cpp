@@ -5,8 +5,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -126,6 +128,7 @@ void XClient::floodPointer(int x1, int x2, int y, int count) {
 void XClient::pressLeftButton() {
     XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
     sync();
+    waitForWindowManager();
 }
 
 void XClient::releaseLeftButton() {
@@ -197,8 +200,48 @@ void XClient::giveSymbolAKeyOfItsOwn(const std::string& keysymName) {
 
 void XClient::clickButton(unsigned int button) {
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    sync();
+    waitForWindowManager();
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     sync();
+}
+
+void XClient::waitForWindowManager() {
+    if (!windowManagerRunning()) {
+        return;
+    }
+    const Window root = DefaultRootWindow(display_);
+    if (probeWindow_ == 0) {
+        // Never mapped: the window manager answers for it all the same, and nothing of it
+        // shows on the screen.
+        probeWindow_ = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display_, probeWindow_, PropertyChangeMask);
+    }
+    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    XEvent request;
+    std::memset(&request, 0, sizeof request);
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probeWindow_;
+    request.xclient.message_type = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display_);
+    // The window manager answers by setting _NET_FRAME_EXTENTS on the window. One that does
+    // not answer costs the test a second, and the press goes on unconfirmed.
+    const auto isAnswer = [](Display*, XEvent* event, XPointer atom) -> Bool {
+        return event->type == PropertyNotify &&
+               event->xproperty.atom == *reinterpret_cast<Atom*>(atom);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    XEvent answer;
+    while (XCheckIfEvent(display_, &answer, isAnswer,
+                         reinterpret_cast<XPointer>(const_cast<Atom*>(&extents))) == False) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        poll(&connection, 1, 10);
+    }
 }
 
 void XClient::focus(XWindowId window) {

@@ -127,10 +127,17 @@ class XClient {
 
   private:
     void sync();
+    // A window manager grabs the button on the windows it manages and holds the pointer still
+    // from a press until it has looked at it and let the press go on to the program; input
+    // sent in that time may reach the program out of order or not at all. This returns once
+    // the window manager has answered a request sent after the press, so it has let the press
+    // go by then. Without a window manager it returns at once.
+    void waitForWindowManager();
 
     _XDisplay* display_;
     XWindowId focusWindow_ = 0;
     XWindowId frameWindow_ = 0;
+    XWindowId probeWindow_ = 0;
 };
 
 }  // namespace tev::e2e
