@@ -49,7 +49,7 @@ def wait_for(condition, what):
         value = condition()
         if value:
             return value
-    raise AssertionError(f"timed out waiting for {what}")
+    raise AssertionError(f"timed out waiting for {what() if callable(what) else what}")
 
 
 def find_application(name):
@@ -326,8 +326,11 @@ class ScreenReaderTest(unittest.TestCase):
         xdotool("key", "shift+Tab")
         wait_for(lambda: ("focus:", "Blue", None) in self.events, "the focus event on Shift+Tab")
 
-        # A drag of the green knob (tick 5, at x = 100 + 10 + 4 * 80 / 9) to the right end:
-        # every tick on the way is a value event, the last one 10.
+        # A drag of the green knob (tick 5, at x = 100 + 10 + 4 * 80 / 9) to the right end,
+        # one tick at a time: each tick on the way is one value event, heard while the button
+        # is still down, the last one 10. Each step waits for its event, so that the program
+        # sees the steps one by one however busy the machine is (motions that arrive together
+        # are folded into the latest, and the knob would then rightly jump over ticks).
         self.events.clear()
         if on_wayland():
             # A Wayland client does not know where it is on the screen. Here weston's kiosk
@@ -342,22 +345,23 @@ class ScreenReaderTest(unittest.TestCase):
         pump(0.2)
         xdotool("mousedown", 1)
         pump(0.1)
-        for step in range(1, 9):
-            xdotool("mousemove", knob_x + step * 8, knob_y)
-            pump(0.02)
+
+        def green_values():
+            return [value for kind, name, value in self.events
+                    if kind.startswith("object:property-change") and name == "Green"]
+
+        for ticks in range(1, 6):
+            # The track's 80 pixels are cut into ten cells of 8, and a position selects the tick
+            # of its cell: 8 pixels on, the pointer is in the next tick's cell.
+            xdotool("mousemove", knob_x + ticks * 8, knob_y)
+            wait_for(lambda: float(5 + ticks) in green_values(),
+                     lambda: f"the value event of tick {5 + ticks} (heard: {self.events})")
+        # On to the track's end: the knob stays at the last tick.
         xdotool("mousemove", box.x + 195, knob_y)
         pump(0.1)
         xdotool("mouseup", 1)
-        wait_for(lambda: ("object:property-change:accessible-value", "Green", 10.0)
-                 in self.events, f"the value events of the drag (heard: {self.events})")
-        values = [value for kind, name, value in self.events
-                  if kind.startswith("object:property-change") and name == "Green"]
-        self.assertEqual(values, sorted(values), "the drag's values rise")
-        # On X11 the program sees each motion, so the knob passes the ticks between. A
-        # compositor may fold the motions it gets while it is busy into one, and the knob then
-        # jumps: fewer ticks, each still one event.
-        self.assertGreaterEqual(len(values), 1 if on_wayland() else 3,
-                                f"one event a tick: {values}")
+        pump(0.1)
+        self.assertEqual(green_values(), [6.0, 7.0, 8.0, 9.0, 10.0], "one event a tick")
         self.assertIn(("focus:", "Green", None), self.events, "a press focuses")
 
     def test_a_value_set_by_the_client_moves_the_slider_on_screen(self):

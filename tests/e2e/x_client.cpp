@@ -34,6 +34,17 @@ int collectError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// A client message of 32-bit values, `type` about `window`, its data all zero.
+XEvent clientMessage(Display* display, Window window, const char* type) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    return event;
+}
+
 }  // namespace
 
 Rgb Screenshot::at(int x, int y) const {
@@ -218,12 +229,7 @@ void XClient::waitForWindowManager() {
         XSelectInput(display_, probeWindow_, PropertyChangeMask);
     }
     const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
-    XEvent request;
-    std::memset(&request, 0, sizeof request);
-    request.xclient.type = ClientMessage;
-    request.xclient.window = probeWindow_;
-    request.xclient.message_type = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
-    request.xclient.format = 32;
+    XEvent request = clientMessage(display_, probeWindow_, "_NET_REQUEST_FRAME_EXTENTS");
     XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush(display_);
     // The window manager answers by setting _NET_FRAME_EXTENTS on the window. One that does
@@ -283,12 +289,7 @@ Screenshot XClient::capture(const ScreenRect& area) {
 }
 
 void XClient::requestClose(XWindowId window) {
-    XEvent event;
-    std::memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
+    XEvent event = clientMessage(display_, window, "WM_PROTOCOLS");
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
@@ -296,12 +297,7 @@ void XClient::requestClose(XWindowId window) {
 }
 
 void XClient::requestFullscreen(XWindowId window) {
-    XEvent event;
-    std::memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
+    XEvent event = clientMessage(display_, window, "_NET_WM_STATE");
     constexpr long kAdd = 1;
     event.xclient.data.l[0] = kAdd;
     event.xclient.data.l[1] =
